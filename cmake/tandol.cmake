@@ -1,11 +1,17 @@
 # Helpers shared by the subsystem folders. Each folder holds a library (every *.cpp except
 # main.cpp and *_test.cpp), an optional program (main.cpp) and one test binary (*_test.cpp).
 
-# tandol_library(NAME [EXTRA_SOURCES ...] [LINKS ...])
+# tandol_library(NAME [GLOB pattern] [EXCLUDE regex] [EXTRA_SOURCES ...] [LINKS ...])
 function(tandol_library name)
-  cmake_parse_arguments(ARG "" "" "EXTRA_SOURCES;LINKS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "GLOB;EXCLUDE" "EXTRA_SOURCES;LINKS" ${ARGN})
+  if(NOT ARG_GLOB)
+    set(ARG_GLOB "*.cpp")
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_GLOB})
   list(FILTER srcs EXCLUDE REGEX "(/main\\.cpp|_test\\.cpp)$")
+  if(ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT srcs AND NOT ARG_EXTRA_SOURCES)
     return()
   endif()
@@ -24,10 +30,18 @@ function(tandol_program prog lib)
   endif()
 endfunction()
 
-# tandol_tests(TESTBIN LIBRARY [PROGRAMS ...]): one GoogleTest binary from every *_test.cpp.
-# Tests find the programs through TANDOL_BIN_DIR and fixtures through TANDOL_SOURCE_DIR.
+# tandol_tests(TESTBIN LIBRARY [GLOB pattern] [EXCLUDE regex] [PROGRAMS ...]): one GoogleTest
+# binary from every *_test.cpp. Tests find the programs through TANDOL_BIN_DIR and fixtures
+# through TANDOL_SOURCE_DIR.
 function(tandol_tests testbin lib)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "" "GLOB;EXCLUDE" "" ${ARGN})
+  if(NOT ARG_GLOB)
+    set(ARG_GLOB "*_test.cpp")
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_GLOB})
+  if(ARG_EXCLUDE)
+    list(FILTER tests EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT tests OR NOT TARGET ${lib})
     return()
   endif()
@@ -38,7 +52,7 @@ function(tandol_tests testbin lib)
     TANDOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TANDOL_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${testbin} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  foreach(p ${ARGN})
+  foreach(p ${ARG_UNPARSED_ARGUMENTS})
     if(TARGET ${p})
       add_dependencies(${testbin} ${p})
     endif()
