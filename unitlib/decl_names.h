@@ -1,0 +1,54 @@
+// Declaration names: reads the parse-tree nodes of a parse file (following `ref` terms through
+// the keyed_tree facts of the store) and tells whether a node is a declaration, its node kind,
+// name and the parts to walk; the name and subprogram kind of a specification; the class and
+// unit kind of a node kind; and what a compilation unit's header says.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "fact_store.h"
+#include "term.h"
+
+namespace ul {
+
+struct Declaration {
+  Term kind;   // the node kind atom: subprogram_d, package_b, object_d, ...
+  Term name;   // the declared name (an atom; joined names for several ids)
+  Term parts;  // list of the sub-terms that the walk visits below the declaration
+};
+
+struct SpecName {
+  Term name;
+  Term subprogram_kind;  // procedure, function, package (or body_stub for a body stub)
+};
+
+struct KindClass {
+  Term cls;        // subprogram, package, task, generic, instantiation, object, ...
+  Term unit_kind;  // spec, body or instance
+};
+
+struct UnitInfo {
+  Term name_path;  // [Name] or, for a subunit, [Name, Parent..., Root]
+  Term category;   // library_unit, library_unit_b or subunit
+  Term kind;       // node kind of the unit
+  Term withed_names;  // flat list of names, in source order
+  Term used_names;    // flat list of expanded_name terms, in source order
+};
+
+// The text between joined names of a declaration of several ids.
+inline constexpr std::string_view kJoinedNameSeparator = ",";
+// The subprogram kind given to a package or task body stub.
+inline constexpr std::string_view kBodyStubKind = "body_stub";
+
+std::optional<Declaration> declaration_name(FactStore& store, Term node);
+std::optional<SpecName> spec_name(FactStore& store, Term spec);
+std::optional<KindClass> kind_class(Term kind);
+// unit is compilation_unit(Context, Unit). nullopt when its shape is not a known one.
+std::optional<UnitInfo> unit_info(FactStore& store, Term compilation_unit);
+Term withed_names(Term context);
+Term used_names(Term context);
+// The tree of keyed_tree(Key, Tree), or nullopt when no such fact exists.
+std::optional<Term> KeyedTree(FactStore& store, Term key);
+
+}  // namespace ul

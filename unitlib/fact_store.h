@@ -1,0 +1,131 @@
+// The fact store of one program run: facts grouped by predicate (name and number of arguments)
+// in store order, 32 global counters, and terms recorded under keys.
+//
+// Facts are stored as copies (their variables become fresh ones). Within a predicate every
+// fact sits on one chain in store order, and also on a chain of the facts with the same first
+// argument (an atomic value, or the name and arity of a structure), so that a query with a bound
+// first argument visits only the facts that can match. Removal unlinks a fact in constant time.
+//
+// Queries follow the store as it changes: a fact added at the back before a query has passed the
+// end is met, a fact removed before the query reaches it is skipped, and removing the fact a
+// query stands on does not disturb that query.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "term.h"
+
+namespace ul {
+
+class FactStore;
+struct FactNode;
+struct Predicate;
+
+// A stored fact or recorded term; 0 is "no reference".
+using Ref = std::uint64_t;
+
+// Iterates over the facts that unify with a pattern, in store order. Each Next() first undoes
+// every binding made since the previous solution (the query's own and the caller's), then binds
+// the pattern to the next matching fact. The bindings of the last solution stay when the query
+// is left (commit to it), so `if (q.Next())` takes the first solution.
+class Query {
+ public:
+  Query(FactStore& store, Term pattern);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  bool Next();
+  // The stored fact of the current solution (read-only: never bind its variables).
+  Term Fact() const;
+  Ref CurrentRef() const;
+  // Removes the fact of the current solution; the query goes on behind it.
+  void RemoveCurrent();
+
+ private:
+  void Pin(FactNode* n);
+  FactStore& store_;
+  Term pattern_;
+  Predicate* pred_ = nullptr;
+  bool by_key_ = false;
+  std::uint64_t key_ = 0;
+  FactNode* cur_ = nullptr;       // current solution (pinned)
+  FactNode* key_next_ = nullptr;  // next candidates on the key chain and the unindexed chain
+  FactNode* var_next_ = nullptr;
+  bool started_ = false;
+  Choice choice_;
+};
+
+class FactStore {
+ public:
+  FactStore();
+  ~FactStore();
+  FactStore(const FactStore&) = delete;
+  FactStore& operator=(const FactStore&) = delete;
+
+  // Facts. fact must be an atom or a structure (a list cell counts as '.'/2).
+  Ref AddFront(Term fact);
+  Ref AddBack(Term fact);
+  // The first fact that unifies with pattern, leaving pattern bound to it.
+  bool First(Term pattern) {
+    Query q(*this, pattern);
+    return q.Next();
+  }
+  // Removes the first fact that unifies with pattern, leaving pattern bound to it.
+  bool RemoveFirst(Term pattern);
+  // Removes every fact that unifies with pattern; binds nothing. Gives the number removed.
+  std::size_t RemoveAll(Term pattern);
+  // Copies of template, one per fact that unifies with pattern, in store order, as a list.
+  Term CollectAll(Term tmpl, Term pattern);
+  // Number of live facts of a predicate.
+  std::size_t Count(AtomId functor, std::uint32_t arity) const;
+  std::size_t Count(std::string_view functor, std::uint32_t arity) const {
+    return Count(Intern(functor), arity);
+  }
+  // Visits the stored facts of a predicate in store order without copying or unifying. The
+  // terms are the store's own: read them, never bind them. Stop by returning false.
+  void ForEach(AtomId functor, std::uint32_t arity, const std::function<bool(Term)>& visit) const;
+  // The stored term of a fact or recorded term, or an invalid Term when the reference is erased.
+  Term TermOf(Ref ref) const;
+  bool Erase(Ref ref);  // removes one fact or recorded term by its reference
+
+  // Counters 0..31, all 0 at start. A counter number outside that range makes them fail.
+  bool SetCounter(int n, std::int32_t value);
+  bool ReadCounter(int n, std::int32_t& value) const;
+  bool ReadThenIncrement(int n, std::int32_t& value);
+
+  // Recorded terms: under each key (an atom, or the name of a structure), a sequence of terms.
+  Ref RecordFront(Term key, Term t);
+  Ref RecordBack(Term key, Term t);
+  // The recorded terms under key that unify with pattern, in order: retry through the callback,
+  // which returns true to keep that solution (its bindings stay) and stop.
+  bool Recorded(Term key, Term pattern, const std::function<bool(Ref)>& on_solution);
+  // References of every term recorded under key, in order.
+  std::vector<Ref> RecordedRefs(Term key) const;
+  // Replaces the term under ref by a copy of t.
+  bool Replace(Ref ref, Term t);
+  void EraseAll(Term key);
+  // Compacting and garbage collection: no visible effect.
+  void Compact() {}
+
+ private:
+  friend class Query;
+  friend struct FactNode;
+  Predicate& PredicateFor(std::uint64_t pred_key);
+  Predicate* FindPredicate(std::uint64_t pred_key) const;
+  Ref Add(Term fact, bool front, std::uint64_t pred_key);
+  void Unlink(FactNode* n);
+  void Release(FactNode* n);
+
+  std::unordered_map<std::uint64_t, std::unique_ptr<Predicate>> predicates_;
+  std::unordered_map<Ref, FactNode*> by_ref_;
+  std::array<std::int32_t, 32> counters_{};
+  Ref next_ref_ = 1;
+};
+
+}  // namespace ul

@@ -1,0 +1,171 @@
+// Terms of the compiled-rule programs: atoms, integers, floats, strings, structures, lists and
+// variables, with unification, the standard order, copying and the binding trail.
+//
+// A Term is one 64-bit word passed by value. Atoms and strings are interned symbol ids, integers
+// are immediate; floats, structures, list cells and variables live in one process-wide term heap
+// that only grows (nothing a program holds can dangle). All walks over terms (unify, compare,
+// copy, ground test, writing, reading) use explicit stacks, so arbitrarily long lists and deeply
+// nested terms never exhaust the C++ stack.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ul {
+
+using AtomId = std::uint32_t;
+
+enum class Kind : std::uint8_t { kVar, kAtom, kInt, kFloat, kString, kStruct, kList };
+
+// Symbols interned before anything else, so that their ids are constants.
+namespace atoms {
+inline constexpr AtomId kNil = 0;        // []
+inline constexpr AtomId kComma = 1;      // ,
+inline constexpr AtomId kDot = 2;        // .  (the name of a list cell)
+inline constexpr AtomId kEndOfFile = 3;  // end_of_file
+inline constexpr AtomId kNeck = 4;       // :-
+inline constexpr AtomId kCurly = 5;      // {}
+inline constexpr AtomId kMinus = 6;      // -
+inline constexpr AtomId kEmpty = 7;      // '' (the empty text)
+inline constexpr AtomId kTrue = 8;       // true
+inline constexpr AtomId kOn = 9;         // on
+inline constexpr AtomId kOff = 10;       // off
+}  // namespace atoms
+
+// Interns a text; the same text always gives the same id. Atoms and strings share the table.
+AtomId Intern(std::string_view text);
+// The text of a symbol id. The view stays valid for the whole run.
+std::string_view SymbolText(AtomId id);
+
+class Term {
+ public:
+  constexpr Term() = default;  // "no term": IsValid() is false
+
+  // Builders.
+  static Term Atom(std::string_view text) { return Atom(Intern(text)); }
+  static constexpr Term Atom(AtomId id) { return Term((std::uint64_t{id} << 3) | kTagAtom); }
+  static constexpr Term Nil() { return Atom(atoms::kNil); }
+  static constexpr Term Int(std::int32_t v) {
+    return Term((std::uint64_t{static_cast<std::uint32_t>(v)} << 3) | kTagInt);
+  }
+  static Term Float(double v);
+  static Term String(std::string_view text) { return String(Intern(text)); }
+  static constexpr Term String(AtomId id) { return Term((std::uint64_t{id} << 3) | kTagString); }
+  static Term NewVar();
+  static Term Struct(AtomId functor, std::span<const Term> args);
+  static Term Struct(std::string_view functor, std::initializer_list<Term> args) {
+    return Struct(Intern(functor), std::span<const Term>(args.begin(), args.size()));
+  }
+  static Term Cons(Term head, Term tail);
+  // A proper list of the elements, ending in tail ([] by default).
+  static Term List(std::span<const Term> elements, Term tail = Nil());
+  static Term List(std::initializer_list<Term> elements) {
+    return List(std::span<const Term>(elements.begin(), elements.size()));
+  }
+  // The pair (K, V): the structure named "," with two arguments.
+  static Term Pair(Term k, Term v) { return Struct(atoms::kComma, {k, v}); }
+  static Term Struct(AtomId functor, std::initializer_list<Term> args) {
+    return Struct(functor, std::span<const Term>(args.begin(), args.size()));
+  }
+
+  // Follows variable bindings to the term they stand for. Every accessor below dereferences.
+  Term Deref() const;
+
+  bool IsValid() const { return bits_ != 0; }
+  Kind kind() const;
+  bool IsVar() const { return kind() == Kind::kVar; }
+  bool IsAtom() const { return kind() == Kind::kAtom; }
+  bool IsAtom(AtomId id) const { return Deref().bits_ == Atom(id).bits_; }
+  bool IsNil() const { return IsAtom(atoms::kNil); }
+  bool IsInt() const { return kind() == Kind::kInt; }
+  bool IsFloat() const { return kind() == Kind::kFloat; }
+  bool IsNumber() const { return IsInt() || IsFloat(); }
+  bool IsString() const { return kind() == Kind::kString; }
+  bool IsStruct() const { return kind() == Kind::kStruct; }
+  bool IsList() const { return kind() == Kind::kList; }  // a list cell (not [])
+  bool IsAtomic() const;                                  // atom, number or string
+  bool IsCompound() const { return IsStruct() || IsList(); }
+  // A structure (or list cell) with this name and number of arguments.
+  bool Is(AtomId functor, std::uint32_t arity) const;
+  bool Is(std::string_view functor, std::uint32_t arity) const { return Is(Intern(functor), arity); }
+
+  std::int32_t AsInt() const;
+  double AsFloat() const;  // an integer converts
+  double AsNumber() const { return AsFloat(); }
+  AtomId Symbol() const;         // the id of an atom or string
+  std::string_view Text() const; // the text of an atom or string
+
+  // Structures; a list cell counts as '.'/2 with head and tail as arguments.
+  AtomId Functor() const;
+  std::uint32_t Arity() const;  // 0 for atomic terms and variables
+  Term Arg(std::uint32_t n) const;  // from 1
+  Term Head() const { return Arg(1); }
+  Term Tail() const { return Arg(2); }
+
+  std::uint64_t bits() const { return bits_; }
+  static constexpr Term FromBits(std::uint64_t b) { return Term(b); }
+  // The same atom, integer or string, or the very same heap term (after dereferencing).
+  bool SameWord(Term o) const { return Deref().bits_ == o.Deref().bits_; }
+
+ private:
+  friend class TermAccess;
+  enum : std::uint64_t { kTagVar = 0, kTagAtom = 1, kTagInt = 2, kTagFloat = 3, kTagString = 4,
+                         kTagStruct = 5, kTagList = 6 };
+  constexpr explicit Term(std::uint64_t b) : bits_(b) {}
+  std::uint64_t bits_ = 0;
+};
+
+// Convenience builders.
+inline Term A(std::string_view text) { return Term::Atom(text); }
+inline Term I(std::int32_t v) { return Term::Int(v); }
+
+// List helpers. ListElements stops at the first tail that is not a list cell; *tail (when given)
+// receives that tail ([] for a proper list, a variable for an open list).
+std::vector<Term> ListElements(Term list, Term* tail = nullptr);
+bool IsProperList(Term t);
+
+// ---- Binding trail ------------------------------------------------------------------------
+// Bindings are recorded while at least one Choice is alive, so that a Choice can undo every
+// binding made since it was taken (also bindings made by the caller between two solutions).
+class Choice {
+ public:
+  Choice();
+  ~Choice();
+  Choice(const Choice&) = delete;
+  Choice& operator=(const Choice&) = delete;
+  void Undo();  // unbinds every variable bound since this Choice was taken
+
+ private:
+  std::size_t mark_;
+};
+
+// ---- Unification, order, copying ------------------------------------------------------------
+// Unifies a and b; on failure no binding is left. No occurs check.
+bool Unify(Term a, Term b);
+// Whether a and b would unify; binds nothing.
+bool Unifiable(Term a, Term b);
+// The standard order: variables (by age) < numbers (by value) < atoms and strings (by text) <
+// structures (by arity, then name, then arguments; a list cell is '.'/2). Gives -1, 0 or 1.
+int Compare(Term a, Term b);
+// Equal in the standard order.
+inline bool Identical(Term a, Term b) { return Compare(a, b) == 0; }
+// A copy in which every unbound variable is replaced by a fresh one (shared variables stay
+// shared). Ground subterms are shared, not copied.
+Term Copy(Term t);
+bool IsGround(Term t);
+// The stable sort by the standard order that keeps duplicates.
+void SortKeepDuplicates(std::vector<Term>& terms);
+
+// Size of the term heap, for the trace lines of the programs.
+struct HeapUsage {
+  std::uint64_t used_bytes;
+  std::uint64_t free_bytes;  // allocated but not yet used
+};
+HeapUsage TermHeapUsage();
+
+}  // namespace ul

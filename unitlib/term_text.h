@@ -1,0 +1,85 @@
+// The text form of terms: the clause reader and the plain and quoted writers.
+//
+// Reader: clauses are terms ended by "." and a layout character (or the end of the text).
+// Tokens: names, symbol atoms, solo atoms ("!" ";"), quoted atoms '...', variables, integers and
+// floats, code lists "...", strings $...$, character codes `c, punctuation, "%" and "/* */"
+// comments. Escapes (in quoted atoms and strings): `t tab, `n CR LF, `ddd a code (one blank
+// after the digits is eaten), ` and any other character that character. Operators: "," (1000,
+// right-associative), ":-" (1200, infix and prefix); a "-" directly before a number makes it
+// negative. A clause with a syntax error is reported on the error output, skipped up to its
+// ".", and reading goes on with the next clause. Any length of atom, text or list is accepted.
+//
+// Writers: both write integers, structures name(a,b), lists [a,b|T], variables "_" and four
+// upper-case hex digits (numbered per writer in order of first appearance), and the pair and
+// rule operators in operator form with a blank on each side ("(K , V)" inside an argument or a
+// list element). The plain writer puts atoms and strings out as their bare text; the quoted
+// writer quotes atoms where needed ('it''s', back-quotes doubled) and strings as $...$, so that
+// everything it writes reads back identical.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "term.h"
+
+namespace ul {
+
+class TermReader {
+ public:
+  // text must outlive the reader. The syntax errors go to the host's error output.
+  explicit TermReader(std::string_view text);
+
+  // The next clause, or the atom end_of_file at the end of the text (also at a Ctrl-Z where a
+  // clause would begin). Clauses with syntax errors are reported and skipped.
+  Term Next();
+
+  // Number of clauses skipped because of syntax errors so far.
+  int error_count() const { return errors_; }
+  // Byte offset of the next unread character.
+  std::size_t offset() const { return pos_; }
+
+ private:
+  friend class ClauseParser;
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int errors_ = 0;
+};
+
+// Reads every clause of a text (convenience over TermReader).
+std::vector<Term> ReadAllTerms(std::string_view text);
+// Reads exactly one clause from text (a final "." may be left out); an invalid Term when the
+// text holds no term or has a syntax error (which is reported).
+Term ParseTerm(std::string_view text);
+
+// Writes terms as text. One writer numbers variables in order of first appearance, so use one
+// writer per written clause (or per message line).
+class TermWriter {
+ public:
+  explicit TermWriter(bool quoted) : quoted_(quoted) {}
+  void Write(Term t, std::string& out);
+  std::string ToString(Term t) {
+    std::string s;
+    Write(t, s);
+    return s;
+  }
+
+ private:
+  bool quoted_;
+  std::unordered_map<std::uint64_t, std::uint32_t> var_numbers_;
+};
+
+// One term in plain or quoted form, with its own variable numbering.
+std::string WritePlain(Term t);
+std::string WriteQuoted(Term t);
+// A clause in quoted form: the term, "." and CR LF, as the programs write their files.
+std::string WriteClause(Term t);
+
+// Float text that reads back as the same float: digits, ".", digits and maybe an exponent.
+std::string FormatFloat(double v);
+// Whether the quoted writer puts this atom text out without quotes.
+bool AtomNeedsNoQuotes(std::string_view text);
+
+}  // namespace ul
