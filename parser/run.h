@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string>
 
 namespace td {
 
@@ -17,5 +18,29 @@ void Warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // First syntax error or parser-stack overflow: deletes the partial parse file, reports the
 // input name and line, ends the run with status 254.
 [[noreturn]] void ReportSyntaxError(const char* message);
+
+// Exit statuses.
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusInterrupted = 1;
+inline constexpr int kStatusFailed = 254;
+
+// Thrown to end the run early; the run catches it, deletes a partial parse file, closes the
+// report file and exits with the status. The message is already written.
+struct RunEnded {
+    int status;
+};
+// Ends the run without a further message.
+[[noreturn]] void EndRun(int status);
+// Ends the run with status 1 when Ctrl-C was pressed.
+void CheckInterrupt();
+
+// Blanks a progress line left on the console.
+void ClearProgressLine();
+// printf-style formatting into a string.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatV(const char* format, std::va_list args);
+
+// The whole program: command line in, exit status out. Usable more than once per process.
+int RunTdSyntax(int argc, const char* const* argv);
 
 }  // namespace td

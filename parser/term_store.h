@@ -1,5 +1,10 @@
 // The term store: structures, list cells and constant texts of the parse trees, kept in
 // tables that are reused as the writer consumes the trees.
+//
+// Every table has a number from 7 up, which is the tag of the terms that live in it; a term's
+// value is its slot, cell or text offset there. Tables are allocated on demand and stay for the
+// whole run. Freed slots and cells are found again by a circular search that starts after the
+// last allocation; a table found full is skipped until one of its entries is released.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +16,30 @@
 
 namespace td {
 
-void InitTermStore();   // once per run
-void ResetTermStore();  // before each input file
+// Table kinds.
+enum KnobType : std::uint8_t {
+    kNoKnob = 0,
+    kConstantBuffer = 1,
+    kStructureTable = 2,
+    kListTable = 3,
+};
+
+inline constexpr int kStructureSlots = 700;
+inline constexpr int kListCells = 1850;
+inline constexpr int kConstantBufferBytes = 30000;  // a longer text gets a buffer of its size
+inline constexpr int kMaxArguments = 5;
+
+void InitTermStore();   // once per run: drops every table, then tables 7, 8 and 9
+void ResetTermStore();  // before each input file: every slot, cell and constant is free again
+
+// Allocates and registers a table of the type; its number.
+int NewKnob(KnobType type);
+// A free slot (cell) of the table, searched circularly after start; -1 when there is none,
+// which marks the table full.
+int SrchStrcTbl(int table, int start);
+int SrchListTbl(int table, int start);
+// The next allocated table of the same type after the given one, wrapping to the lowest.
+int NextKnobOfType(int table);
 
 Term MakeInteger(std::int32_t v);
 Term MakeConstant(std::string_view text);  // interns the text in the constant pool
@@ -35,5 +62,22 @@ Term ExtractHead(Term list, bool release);
 bool TermEqual(Term a, Term b);
 // Releases a whole term without writing it.
 void FreeTerm(Term t);
+
+// Read access for the writer and the progress lines. None of these releases anything.
+enum class TermKind { kFixed, kInteger, kConstant, kStructure, kList, kInvalid };
+TermKind KindOf(Term t);
+// The text of a constant term; fatal for a negative offset.
+std::string_view ConstantText(Term t);
+// The n-th (1-based) argument of a structure, null when absent or when t is no structure.
+Term ArgumentOf(Term t, int n);
+// Head and tail of a list cell.
+Term ListHead(Term list);
+Term ListTail(Term list);
+// Frees a structure's slot (a list's first cell) and clears its table's full mark.
+void ReleaseSlot(Term structure);
+void ReleaseCell(Term list);
+
+// Number of tables allocated so far, the fixed numbers 0-6 included.
+int KnobCount();
 
 }  // namespace td

@@ -1,0 +1,438 @@
+#include "term_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host.h"
+#include "run.h"
+
+namespace td {
+
+namespace {
+
+struct Slot {
+    std::uint8_t functor;  // 0: free
+    Term args[kMaxArguments];
+};
+
+struct Cell {
+    Term head;  // null: free
+    Term tail;
+    Term last;  // on a list's first cell: its last cell (refreshed when found stale)
+};
+
+struct Knob {
+    KnobType type = kNoKnob;
+    bool full = false;
+    std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<Cell[]> cells;
+    std::unique_ptr<char[]> text;
+    int capacity = 0;  // slots, cells or bytes
+    int rank = 0;      // position among the tables of its type
+};
+
+// Table numbers are the tags of their terms, so they stay below 2^16.
+constexpr int kMaxKnobs = 65536;
+
+struct Store {
+    std::vector<Knob> knobs;
+    std::vector<int> byType[4];   // table numbers of each type, in increasing order
+    std::set<int> notFull[4];     // tables of each type whose full mark is clear
+    int curStrc = 0;
+    int lastSlot = kStructureSlots - 1;
+    int curList = 0;
+    int lastCell = kListCells - 1;
+    int curConst = 0;
+    int constUsed = 0;
+    std::unordered_map<std::string_view, std::int32_t> constIndex;  // texts of curConst
+};
+
+Store g;
+
+void FreeSlotEntry(Slot& s) {
+    s.functor = 0;
+    std::fill(std::begin(s.args), std::end(s.args), kNull);
+}
+
+void FreeCellEntry(Cell& c) { c.head = c.tail = c.last = kNull; }
+
+void ClearFullMark(int table) {
+    Knob& k = g.knobs[static_cast<std::size_t>(table)];
+    if (k.full) {
+        k.full = false;
+        g.notFull[k.type].insert(table);
+    }
+}
+
+void SetFullMark(int table) {
+    Knob& k = g.knobs[static_cast<std::size_t>(table)];
+    k.full = true;
+    g.notFull[k.type].erase(table);
+}
+
+Knob* KnobOf(Term t, KnobType type) {
+    if (t.tag < kFirstTableTag || t.tag >= g.knobs.size()) return nullptr;
+    Knob& k = g.knobs[t.tag];
+    return k.type == type ? &k : nullptr;
+}
+
+Slot* SlotOf(Term t) {
+    Knob* k = KnobOf(t, kStructureTable);
+    if (k == nullptr || t.value < 0 || t.value >= k->capacity) return nullptr;
+    return &k->slots[static_cast<std::size_t>(t.value)];
+}
+
+Cell* CellOf(Term t) {
+    Knob* k = KnobOf(t, kListTable);
+    if (k == nullptr || t.value < 0 || t.value >= k->capacity) return nullptr;
+    return &k->cells[static_cast<std::size_t>(t.value)];
+}
+
+bool IsListTerm(Term t) { return CellOf(t) != nullptr; }
+
+// Circular search shared by the structure and list tables.
+template <typename IsFree>
+int SearchTable(int table, int start, KnobType type, const char* invalid, IsFree is_free) {
+    if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size()) ||
+        g.knobs[static_cast<std::size_t>(table)].type != type)
+        Fatal("%s", invalid);
+    Knob& k = g.knobs[static_cast<std::size_t>(table)];
+    if (k.full) return -1;
+    int n = k.capacity;
+    start = ((start % n) + n) % n;
+    for (int i = 1; i <= n; ++i) {
+        int e = (start + i) % n;  // start itself comes last
+        if (is_free(k, e)) return e;
+    }
+    SetFullMark(table);
+    return -1;
+}
+
+// A free entry for a new structure or cell: the current table first, then the other tables of
+// the type in table order after it, then a new table.
+template <typename Search>
+void Allocate(KnobType type, int& cur, int& last, int capacity, Search search) {
+    int e = search(cur, last);
+    if (e < 0) {
+        int table = -1;
+        std::set<int>& candidates = g.notFull[type];
+        while (!candidates.empty()) {
+            auto it = candidates.upper_bound(cur);
+            if (it == candidates.end()) it = candidates.begin();
+            int t = *it;
+            e = search(t, capacity - 1);  // from slot 0; a failed search drops t from the set
+            if (e >= 0) {
+                table = t;
+                break;
+            }
+        }
+        if (table < 0) {
+            table = NewKnob(type);
+            e = 0;
+        }
+        cur = table;
+    }
+    last = e;
+}
+
+Term AllocateSlot() {
+    Allocate(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots,
+             [](int t, int s) { return SrchStrcTbl(t, s); });
+    return Term{static_cast<std::uint16_t>(g.curStrc), g.lastSlot};
+}
+
+Term AllocateCell() {
+    Allocate(kListTable, g.curList, g.lastCell, kListCells,
+             [](int t, int s) { return SrchListTbl(t, s); });
+    return Term{static_cast<std::uint16_t>(g.curList), g.lastCell};
+}
+
+// The last cell of a list, walking on from the remembered one when the list grew behind it.
+Term LastCell(Term list) {
+    Cell* first = CellOf(list);
+    Term last = first->last;
+    Cell* c = CellOf(last);
+    if (c == nullptr || IsNull(c->head)) {
+        last = list;
+        c = first;
+    }
+    while (c->tail.tag != kTagNil) {
+        Term next = c->tail;
+        Cell* n = CellOf(next);
+        if (n == nullptr) Fatal("Illegal list term");
+        last = next;
+        c = n;
+    }
+    first->last = last;
+    return last;
+}
+
+void ResetConstantIndex() { g.constIndex.clear(); }
+
+}  // namespace
+
+void InitTermStore() {
+    g = Store{};
+    g.knobs.resize(kFirstTableTag);
+    g.curStrc = NewKnob(kStructureTable);
+    g.curConst = NewKnob(kConstantBuffer);
+    g.curList = NewKnob(kListTable);
+    g.lastSlot = kStructureSlots - 1;
+    g.lastCell = kListCells - 1;
+    g.constUsed = 0;
+}
+
+void ResetTermStore() {
+    ResetConstantPool();
+    for (int t : g.byType[kStructureTable]) {
+        Knob& k = g.knobs[static_cast<std::size_t>(t)];
+        std::for_each(k.slots.get(), k.slots.get() + k.capacity, FreeSlotEntry);
+        ClearFullMark(t);
+    }
+    for (int t : g.byType[kListTable]) {
+        Knob& k = g.knobs[static_cast<std::size_t>(t)];
+        std::for_each(k.cells.get(), k.cells.get() + k.capacity, FreeCellEntry);
+        ClearFullMark(t);
+    }
+}
+
+int NewKnob(KnobType type) {
+    if (static_cast<int>(g.knobs.size()) >= kMaxKnobs) Fatal("KnobTable is full");
+    Knob k;
+    k.type = type;
+    std::size_t bytes = 0;
+    try {
+        switch (type) {
+        case kConstantBuffer:
+            bytes = kConstantBufferBytes;
+            k.capacity = kConstantBufferBytes;
+            k.text = std::make_unique<char[]>(bytes);
+            break;
+        case kStructureTable:
+            bytes = sizeof(Slot) * kStructureSlots;
+            k.capacity = kStructureSlots;
+            k.slots = std::make_unique<Slot[]>(kStructureSlots);
+            std::for_each(k.slots.get(), k.slots.get() + k.capacity, FreeSlotEntry);
+            break;
+        case kListTable:
+            bytes = sizeof(Cell) * kListCells;
+            k.capacity = kListCells;
+            k.cells = std::make_unique<Cell[]>(kListCells);
+            std::for_each(k.cells.get(), k.cells.get() + k.capacity, FreeCellEntry);
+            break;
+        default:
+            Fatal("KnobTable: invalid table type %d", static_cast<int>(type));
+        }
+        int number = static_cast<int>(g.knobs.size());
+        k.rank = static_cast<int>(g.byType[type].size());
+        g.knobs.push_back(std::move(k));
+        g.byType[type].push_back(number);
+        g.notFull[type].insert(number);
+        return number;
+    } catch (const std::bad_alloc&) {
+        TheHost().WriteErr(Format("Unable to malloc term table; Size %zu, type %hu\n", bytes,
+                                  static_cast<unsigned short>(type)));
+        EndRun(kStatusFailed);
+    }
+}
+
+int SrchStrcTbl(int table, int start) {
+    return SearchTable(table, start, kStructureTable, "SrchStrcTbl: Invalid Knob",
+                       [](const Knob& k, int e) { return k.slots[static_cast<std::size_t>(e)].functor == 0; });
+}
+
+int SrchListTbl(int table, int start) {
+    return SearchTable(table, start, kListTable, "SrchListTbl: Invalid Knob",
+                       [](const Knob& k, int e) { return IsNull(k.cells[static_cast<std::size_t>(e)].head); });
+}
+
+int NextKnobOfType(int table) {
+    if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size())) return table;
+    const Knob& k = g.knobs[static_cast<std::size_t>(table)];
+    const std::vector<int>& same = g.byType[k.type];
+    std::size_t next = static_cast<std::size_t>(k.rank) + 1;
+    return same[next < same.size() ? next : 0];
+}
+
+int KnobCount() { return static_cast<int>(g.knobs.size()) - 1; }
+
+Term MakeInteger(std::int32_t v) { return Term{kTagInteger, v}; }
+
+Term MakeConstant(std::string_view text) {
+    auto found = g.constIndex.find(text);
+    if (found != g.constIndex.end())
+        return Term{static_cast<std::uint16_t>(g.curConst), found->second};
+    std::size_t need = text.size() + 1;
+    Knob* k = &g.knobs[static_cast<std::size_t>(g.curConst)];
+    if (need > static_cast<std::size_t>(k->capacity - g.constUsed)) {
+        int next = NextKnobOfType(g.curConst);
+        g.curConst = next > g.curConst ? next : NewKnob(kConstantBuffer);
+        g.constUsed = 0;
+        ResetConstantIndex();
+        k = &g.knobs[static_cast<std::size_t>(g.curConst)];
+        if (need > static_cast<std::size_t>(k->capacity)) {
+            try {
+                k->text = std::make_unique<char[]>(need);
+            } catch (const std::bad_alloc&) {
+                TheHost().WriteErr(Format("Unable to malloc term table; Size %zu, type %hu\n", need,
+                                          static_cast<unsigned short>(kConstantBuffer)));
+                EndRun(kStatusFailed);
+            }
+            k->capacity = static_cast<int>(need);
+        }
+    }
+    char* dest = k->text.get() + g.constUsed;
+    std::memcpy(dest, text.data(), text.size());
+    dest[text.size()] = '\0';
+    Term t{static_cast<std::uint16_t>(g.curConst), g.constUsed};
+    g.constIndex.emplace(std::string_view(dest, text.size()), g.constUsed);
+    g.constUsed += static_cast<int>(need);
+    return t;
+}
+
+void ResetConstantPool() {
+    g.curConst = g.byType[kConstantBuffer].front();
+    g.constUsed = 0;
+    ResetConstantIndex();
+}
+
+Term Structure(Functor f, std::initializer_list<Term> args) {
+    if (args.size() > static_cast<std::size_t>(kMaxArguments)) Fatal("Structure: NumArgs too large");
+    Term t = AllocateSlot();
+    Slot& s = *SlotOf(t);
+    s.functor = static_cast<std::uint8_t>(f);
+    std::copy(args.begin(), args.end(), s.args);
+    return t;
+}
+
+int GetFunctor(Term t) {
+    Slot* s = SlotOf(t);
+    return s != nullptr ? s->functor : -1;
+}
+
+Term ExtractArgument(Term t, int n, bool release) {
+    Slot* s = SlotOf(t);
+    if (s == nullptr) Fatal("ExtractArgument(): term not a structure");
+    if (n > kMaxArguments || n < 1) Fatal("ExtractArgument(): ArgNum too large");
+    Term arg = s->args[n - 1];
+    if (IsNull(arg)) {
+        TheHost().WriteOut(Format("Functor: %s ArgNum: %d\n",
+                                  std::string(FunctorName(s->functor)).c_str(), n));
+        Fatal("ExtractArg: argument requested is null");
+    }
+    if (release) FreeSlotEntry(*s);  // the full mark stays as it is
+    return arg;
+}
+
+Term Cons(Term head, Term tail) {
+    Term t = AllocateCell();
+    Cell& c = *CellOf(t);
+    c.head = head;
+    c.tail = tail;
+    c.last = IsListTerm(tail) ? CellOf(tail)->last : t;
+    return t;
+}
+
+Term AppendList(Term l1, Term l2) {
+    bool empty1 = l1.tag == kTagNil;
+    bool empty2 = l2.tag == kTagNil;
+    if ((!empty1 && !IsListTerm(l1)) || (!empty2 && !IsListTerm(l2))) Fatal("Illegal list term");
+    if (empty1) return l2;
+    if (empty2) return l1;
+    Term last = LastCell(l1);
+    CellOf(last)->tail = l2;
+    CellOf(l1)->last = LastCell(l2);
+    return l1;
+}
+
+Term ExtractHead(Term list, bool release) {
+    Knob* k = KnobOf(list, kListTable);
+    if (k == nullptr) Fatal("ExtractHead(): Term not a list");
+    if (list.value < 0 || list.value >= k->capacity) Fatal("ExtractHead(): Term has illegal index");
+    Cell& c = k->cells[static_cast<std::size_t>(list.value)];
+    Term head = c.head;
+    if (release) {
+        if (c.tail.tag != kTagNil) Fatal("ExtractHead(): Discarding a list with remaining elements");
+        FreeCellEntry(c);
+        ClearFullMark(list.tag);
+    }
+    return head;
+}
+
+bool TermEqual(Term a, Term b) { return a.tag == b.tag && a.value == b.value; }
+
+void FreeTerm(Term t) {
+    if (Slot* s = SlotOf(t)) {
+        for (Term arg : s->args) {
+            if (IsNull(arg)) break;
+            FreeTerm(arg);
+        }
+        FreeSlotEntry(*s);
+        ClearFullMark(t.tag);
+        return;
+    }
+    while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
+        Term next = c->tail;
+        FreeTerm(c->head);
+        FreeCellEntry(*c);
+        t = next;
+    }
+}
+
+TermKind KindOf(Term t) {
+    if (t.tag < kTagInteger) return TermKind::kFixed;
+    if (t.tag == kTagInteger) return TermKind::kInteger;
+    if (t.tag >= g.knobs.size()) return TermKind::kInvalid;
+    switch (g.knobs[t.tag].type) {
+    case kConstantBuffer: return TermKind::kConstant;
+    case kStructureTable: return SlotOf(t) != nullptr ? TermKind::kStructure : TermKind::kInvalid;
+    case kListTable: return CellOf(t) != nullptr ? TermKind::kList : TermKind::kInvalid;
+    default: return TermKind::kInvalid;
+    }
+}
+
+std::string_view ConstantText(Term t) {
+    Knob* k = KnobOf(t, kConstantBuffer);
+    if (k == nullptr || t.value < 0 || t.value >= k->capacity)
+        Fatal("PutTerm: Illegal index to constant buffer");
+    const char* p = k->text.get() + t.value;
+    return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(k->capacity - t.value)));
+}
+
+Term ArgumentOf(Term t, int n) {
+    Slot* s = SlotOf(t);
+    if (s == nullptr || n < 1 || n > kMaxArguments) return kNull;
+    return s->args[n - 1];
+}
+
+Term ListHead(Term list) {
+    Cell* c = CellOf(list);
+    return c != nullptr ? c->head : kNull;
+}
+
+Term ListTail(Term list) {
+    Cell* c = CellOf(list);
+    return c != nullptr ? c->tail : kNil;
+}
+
+void ReleaseSlot(Term structure) {
+    if (Slot* s = SlotOf(structure)) {
+        FreeSlotEntry(*s);
+        ClearFullMark(structure.tag);
+    }
+}
+
+void ReleaseCell(Term list) {
+    if (Cell* c = CellOf(list)) {
+        FreeCellEntry(*c);
+        ClearFullMark(list.tag);
+    }
+}
+
+}  // namespace td
