@@ -1,0 +1,8 @@
+// td_syntax: parses Ada 83 source files into parse files.
+#include "host.h"
+#include "run.h"
+
+int main(int argc, char** argv) {
+    td::InstallInterruptHandler();
+    return td::RunTdSyntax(argc, argv);
+}
