@@ -1,0 +1,345 @@
+#include "scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "ada_parser.h"
+#include "host.h"
+#include "run.h"
+#include "term_store.h"
+
+namespace td {
+
+namespace {
+
+// Start conditions: an apostrophe is the attribute apostrophe after ")", an identifier or ALL,
+// and begins a character literal after every other token. At the start of a run it is neither.
+enum class Condition { kInitial, kAttribute, kLiteral };
+
+// What the longest match was.
+enum class Rule {
+    kEnd,         // end of input
+    kDelimiter,   // compound or single delimiter, the apostrophe included
+    kWord,        // identifier or reserved word
+    kNumeric,     // decimal or based literal
+    kString,      // string literal, with '"' or '%' as its brackets
+    kCharacter,   // character literal
+    kSkipped,     // comment, blanks, line feed, carriage return
+    kError,       // a character that fits no rule
+};
+
+struct Match {
+    Rule rule;
+    int token;            // the delimiter's token code
+    std::size_t start;    // offset of the matched text
+    std::size_t length;
+};
+
+struct ScannerState {
+    std::string_view text;
+    std::size_t pos = 0;
+    std::int32_t line = 1;
+    Condition condition = Condition::kInitial;
+};
+
+ScannerState s;
+
+struct Keyword {
+    const char* word;
+    int token;
+};
+
+// The reserved words of Ada 83, in alphabetical order.
+constexpr Keyword kKeywords[] = {
+    {"ABORT", TOK_ABORT},       {"ABS", TOK_ABS},           {"ACCEPT", TOK_ACCEPT},
+    {"ACCESS", TOK_ACCESS},     {"ALL", TOK_ALL},           {"AND", TOK_AND},
+    {"ARRAY", TOK_ARRAY},       {"AT", TOK_AT},             {"BEGIN", TOK_BEGIN},
+    {"BODY", TOK_BODY},         {"CASE", TOK_CASE},         {"CONSTANT", TOK_CONSTANT},
+    {"DECLARE", TOK_DECLARE},   {"DELAY", TOK_DELAY},       {"DELTA", TOK_DELTA},
+    {"DIGITS", TOK_DIGITS},     {"DO", TOK_DO},             {"ELSE", TOK_ELSE},
+    {"ELSIF", TOK_ELSIF},       {"END", TOK_END},           {"ENTRY", TOK_ENTRY},
+    {"EXCEPTION", TOK_EXCEPTION}, {"EXIT", TOK_EXIT},       {"FOR", TOK_FOR},
+    {"FUNCTION", TOK_FUNCTION}, {"GENERIC", TOK_GENERIC},   {"GOTO", TOK_GOTO},
+    {"IF", TOK_IF},             {"IN", TOK_IN},             {"IS", TOK_IS},
+    {"LIMITED", TOK_LIMITED},   {"LOOP", TOK_LOOP},         {"MOD", TOK_MOD},
+    {"NEW", TOK_NEW},           {"NOT", TOK_NOT},           {"NULL", TOK_NULL},
+    {"OF", TOK_OF},             {"OR", TOK_OR},             {"OTHERS", TOK_OTHERS},
+    {"OUT", TOK_OUT},           {"PACKAGE", TOK_PACKAGE},   {"PRAGMA", TOK_PRAGMA},
+    {"PRIVATE", TOK_PRIVATE},   {"PROCEDURE", TOK_PROCEDURE}, {"RAISE", TOK_RAISE},
+    {"RANGE", TOK_RANGE},       {"RECORD", TOK_RECORD},     {"REM", TOK_REM},
+    {"RENAMES", TOK_RENAMES},   {"RETURN", TOK_RETURN},     {"REVERSE", TOK_REVERSE},
+    {"SELECT", TOK_SELECT},     {"SEPARATE", TOK_SEPARATE}, {"SUBTYPE", TOK_SUBTYPE},
+    {"TASK", TOK_TASK},         {"TERMINATE", TOK_TERMINATE}, {"THEN", TOK_THEN},
+    {"TYPE", TOK_TYPE},         {"USE", TOK_USE},           {"WHEN", TOK_WHEN},
+    {"WHILE", TOK_WHILE},       {"WITH", TOK_WITH},         {"XOR", TOK_XOR},
+};
+constexpr int kKeywordCount = static_cast<int>(std::size(kKeywords));
+static_assert(kKeywordCount == 63);
+
+// For each letter, the first keyword that begins with it or a later letter.
+constexpr std::array<int, 27> MakeLetterIndex() {
+    std::array<int, 27> index{};
+    int k = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        while (k < kKeywordCount && kKeywords[k].word[0] < 'A' + letter) ++k;
+        index[static_cast<std::size_t>(letter)] = k;
+    }
+    index[26] = kKeywordCount;
+    return index;
+}
+constexpr std::array<int, 27> kLetterIndex = MakeLetterIndex();
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(int c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+bool IsDigitOrUnderscore(int c) { return IsDigit(c) || c == '_'; }
+bool IsExtendedDigit(int c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '_';
+}
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// The byte at i, or -1 past the end.
+int At(std::size_t i) { return i < s.text.size() ? static_cast<unsigned char>(s.text[i]) : -1; }
+
+// Skips a run of bytes that the predicate accepts; the end of the run.
+template <typename Pred>
+std::size_t SkipWhile(std::size_t i, Pred pred) {
+    while (pred(At(i))) ++i;
+    return i;
+}
+
+// Optional exponent of a numeric literal: E or e, an optional sign, digits and underscores.
+std::size_t Exponent(std::size_t i) {
+    if (At(i) != 'E' && At(i) != 'e') return i;
+    std::size_t j = i + 1;
+    if (At(j) == '+' || At(j) == '-') ++j;
+    if (!IsDigitOrUnderscore(At(j))) return i;
+    return SkipWhile(j, IsDigitOrUnderscore);
+}
+
+// End of the decimal or based literal that starts with the digit at i.
+std::size_t NumericEnd(std::size_t i) {
+    std::size_t digits = SkipWhile(i + 1, IsDigitOrUnderscore);
+    int mark = At(digits);
+    if (mark == '#' || mark == ':') {  // ':' may stand for both sharp signs
+        std::size_t j = digits + 1;
+        if (IsExtendedDigit(At(j))) {
+            j = SkipWhile(j, IsExtendedDigit);
+            if (At(j) == '.' && IsExtendedDigit(At(j + 1))) j = SkipWhile(j + 1, IsExtendedDigit);
+            if (At(j) == mark) return Exponent(j + 1);
+        }
+        return digits;
+    }
+    std::size_t end = digits;
+    if (At(end) == '.' && IsDigitOrUnderscore(At(end + 1))) end = SkipWhile(end + 1, IsDigitOrUnderscore);
+    return Exponent(end);
+}
+
+// End of the string literal bracketed by the character at i ('"', or '%' for one that holds no
+// '"'), or i when it is not closed. A doubled bracket stands for the bracket itself.
+std::size_t StringEnd(std::size_t i) {
+    int bracket = At(i);
+    std::size_t accepted = i;
+    std::size_t j = i + 1;
+    for (;;) {
+        int c = At(j);
+        if (c < 0 || c == 0 || (bracket == '%' && c == '"')) return accepted;
+        if (c == bracket) {
+            accepted = j + 1;
+            if (At(j + 1) != bracket) return accepted;
+            j += 2;
+            continue;
+        }
+        ++j;
+    }
+}
+
+Match Matched(Rule rule, std::size_t start, std::size_t end, int token = 0) {
+    return Match{rule, token, start, end - start};
+}
+
+// A delimiter of one or two characters at i; token 0 when the character is none.
+Match Delimiter(std::size_t i) {
+    int c = At(i);
+    int next = At(i + 1);
+    auto one = [&](int token) { return Matched(Rule::kDelimiter, i, i + 1, token); };
+    auto two = [&](int token) { return Matched(Rule::kDelimiter, i, i + 2, token); };
+    switch (c) {
+    case '=': return next == '>' ? two(TOK_ARROW) : one(TOK_EQUAL);
+    case '.': return next == '.' ? two(TOK_DOUBLE_DOT) : one(TOK_DOT);
+    case '*': return next == '*' ? two(TOK_DOUBLE_STAR) : one(TOK_STAR);
+    case ':': return next == '=' ? two(TOK_ASSIGN) : one(TOK_COLON);
+    case '/': return next == '=' ? two(TOK_NOT_EQUAL) : one(TOK_SLASH);
+    case '>':
+        if (next == '=') return two(TOK_GREATER_EQUAL);
+        return next == '>' ? two(TOK_RIGHT_LABEL) : one(TOK_GREATER);
+    case '<':
+        if (next == '=') return two(TOK_LESS_EQUAL);
+        if (next == '<') return two(TOK_LEFT_LABEL);
+        return next == '>' ? two(TOK_BOX) : one(TOK_LESS);
+    case ')': return one(TOK_RIGHT_PAREN);
+    case '&': return one(TOK_AMPERSAND);
+    case '(': return one(TOK_LEFT_PAREN);
+    case '+': return one(TOK_PLUS);
+    case ',': return one(TOK_COMMA);
+    case '-': return one(TOK_MINUS);
+    case ';': return one(TOK_SEMICOLON);
+    case '|':
+    case '!': return one(TOK_BAR);  // '!' may stand for the vertical bar
+    default: return Matched(Rule::kError, i, i);
+    }
+}
+
+// The longest text at the current position that a rule accepts (the earlier rule on a tie),
+// consumed; line feeds in it are counted.
+Match MatchToken() {
+    std::size_t i = s.pos;
+    int c = At(i);
+    Match m;
+    if (c < 0) {
+        m = Matched(Rule::kEnd, i, i);
+    } else if (IsLetter(c) || c == '_') {
+        m = Matched(Rule::kWord, i, SkipWhile(i + 1, IsWordChar));
+    } else if (IsDigit(c)) {
+        m = Matched(Rule::kNumeric, i, NumericEnd(i));
+    } else if (c == '"' || c == '%') {
+        std::size_t end = StringEnd(i);
+        m = end > i ? Matched(Rule::kString, i, end) : Matched(Rule::kError, i, i + 1);
+    } else if (c == '\'') {
+        int inner = At(i + 1);
+        if (s.condition == Condition::kAttribute)
+            m = Matched(Rule::kDelimiter, i, i + 1, TOK_APOSTROPHE);
+        else if (s.condition == Condition::kLiteral && inner > 0 && inner != '\n' && At(i + 2) == '\'')
+            m = Matched(Rule::kCharacter, i, i + 3);
+        else
+            m = Matched(Rule::kError, i, i + 1);
+    } else if (c == '-' && At(i + 1) == '-') {
+        const void* lf = std::memchr(s.text.data() + i, '\n', s.text.size() - i);
+        std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.text.data())
+                                        : s.text.size();
+        m = Matched(Rule::kSkipped, i, end);
+    } else if (IsBlank(c)) {
+        m = Matched(Rule::kSkipped, i, SkipWhile(i + 1, IsBlank));
+    } else if (c == '\n' || c == '\r') {
+        m = Matched(Rule::kSkipped, i, i + 1);
+    } else {
+        m = Delimiter(i);
+        if (m.rule == Rule::kError) m.length = 1;
+    }
+    if (m.rule == Rule::kString || (m.rule == Rule::kSkipped && c == '\n'))
+        s.line += static_cast<std::int32_t>(std::count(s.text.begin() + static_cast<std::ptrdiff_t>(i),
+                                                       s.text.begin() + static_cast<std::ptrdiff_t>(i + m.length), '\n'));
+    s.pos = i + m.length;
+    return m;
+}
+
+SourcePosition PositionOf(std::size_t offset) {
+    return SourcePosition{static_cast<std::uint32_t>(offset), s.line};
+}
+
+bool IsPositionToken(int token) {
+    switch (token) {
+    case TOK_ARROW:
+    case TOK_LEFT_PAREN:
+    case TOK_RIGHT_PAREN:
+    case TOK_COLON:
+    case TOK_SEMICOLON:
+    case TOK_WHEN:
+    case TOK_DELAY:
+    case TOK_TYPE:
+    case TOK_SUBTYPE: return true;
+    default: return false;
+    }
+}
+
+// The text of a literal as read: a line end inside a string literal is a line feed.
+std::string_view LiteralText(std::string_view text, std::string& scratch) {
+    if (text.find("\r\n") == std::string_view::npos) return text;
+    scratch.clear();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) scratch += text[i];
+    return scratch;
+}
+
+void LexicalError(char c) {
+    std::string message = "?? lexical error [";
+    message += c;
+    message += "] ??\n\t";
+    TheHost().WriteOut(message);
+}
+
+}  // namespace
+
+void ResetScanner() { s = ScannerState{}; }
+
+void StartInput(std::string_view text) {
+    std::size_t stop = text.find('\x1a');  // Ctrl-Z ends the file
+    s.text = text.substr(0, stop);
+    s.pos = 0;
+    s.line = 1;
+}
+
+int CurrentLineNumber() { return s.line; }
+
+bool StrEqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    return true;
+}
+
+int LookupKeyword(std::string_view text) {
+    if (text.empty() || !IsLetter(static_cast<unsigned char>(text[0]))) return 0;
+    int letter = Upper(text[0]) - 'A';
+    for (int k = kLetterIndex[static_cast<std::size_t>(letter)]; k < kLetterIndex[static_cast<std::size_t>(letter) + 1]; ++k)
+        if (StrEqualNoCase(text, kKeywords[k].word)) return kKeywords[k].token;
+    return 0;
+}
+
+int NextToken(TokenValue& value) {
+    value.term = kNull;
+    value.pos = SourcePosition{0, 0};
+    std::string scratch;
+    for (;;) {
+        CheckInterrupt();
+        Match m = MatchToken();
+        std::string_view text = s.text.substr(m.start, m.length);
+        switch (m.rule) {
+        case Rule::kEnd: return 0;
+        case Rule::kSkipped: continue;
+        case Rule::kError: LexicalError(text[0]); continue;
+        case Rule::kWord:
+            if (int keyword = LookupKeyword(text)) {
+                s.condition = keyword == TOK_ALL ? Condition::kAttribute : Condition::kLiteral;
+                if (IsPositionToken(keyword)) value.pos = PositionOf(m.start);
+                return keyword;
+            }
+            value.term = Structure(Functor::id, {MakeConstant(text)});
+            s.condition = Condition::kAttribute;
+            return TOK_IDENTIFIER;
+        case Rule::kNumeric:
+            value.term = Structure(Functor::numeric_lit, {MakeConstant(text)});
+            s.condition = Condition::kLiteral;
+            return TOK_NUMERIC_LIT;
+        case Rule::kString:
+            value.term = Structure(Functor::string_lit, {MakeConstant(LiteralText(text, scratch))});
+            s.condition = Condition::kLiteral;
+            return TOK_STRING_LIT;
+        case Rule::kCharacter:
+            value.term = Structure(Functor::character_lit, {MakeConstant(text)});
+            s.condition = Condition::kLiteral;
+            return TOK_CHAR_LIT;
+        case Rule::kDelimiter:
+            s.condition = m.token == TOK_RIGHT_PAREN ? Condition::kAttribute : Condition::kLiteral;
+            if (IsPositionToken(m.token))  // "=>" stands at its ">"
+                value.pos = PositionOf(m.token == TOK_ARROW ? m.start + 1 : m.start);
+            return m.token;
+        }
+    }
+}
+
+}  // namespace td
