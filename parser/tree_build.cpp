@@ -1,0 +1,73 @@
+#include "tree_build.h"
+
+#include <array>
+
+#include "run.h"
+#include "term_store.h"
+#include "writer.h"
+
+namespace td::tree {
+
+Term Node(Functor f, std::initializer_list<Term> args) { return Structure(f, args); }
+
+Term One(Term x) { return Cons(x, kNil); }
+
+Term Prepend(Term x, Term list) { return Cons(x, list); }
+
+Term Append(Term list, Term x) { return AppendList(list, Cons(x, kNil)); }
+
+Term Word(std::string_view text) { return MakeConstant(text); }
+
+Term Clause(Term t) { return PutClause(t); }
+
+Term ClauseFrom(int level, Term t) {
+    if (DetailLevel() >= level) return PutClause(t);
+    FreeTerm(t);
+    return kDontcare;
+}
+
+Term DetailedOnly(Term t) {
+    if (DetailLevel() > 2) return t;
+    FreeTerm(t);
+    return kDontcare;
+}
+
+void Discard(Term t) { FreeTerm(t); }
+
+Term ExtendLastList(Term old, int arity, Term x) {
+    std::array<Term, 3> args{kNull, kNull, kNull};
+    for (int i = 1; i <= arity; ++i) args[i - 1] = ExtractArgument(old, i, i == arity);
+    args[arity - 1] = Append(args[arity - 1], x);
+    auto f = static_cast<Functor>(GetFunctor(old));
+    switch (arity) {
+        case 1: return Structure(f, {args[0]});
+        case 2: return Structure(f, {args[0], args[1]});
+        default: return Structure(f, {args[0], args[1], args[2]});
+    }
+}
+
+Term SingleIdentifier(Term id_list) {
+    Term list = ExtractArgument(id_list, 1, true);
+    return ExtractHead(list, true);
+}
+
+Term Relation(Term simple_exp, Term tail) {
+    if (TermEqual(tail, kEmpty)) return Structure(Functor::relation, {simple_exp, kEmpty, kEmpty});
+    Term op = ExtractArgument(tail, 1, false);
+    Term right = ExtractArgument(tail, 2, true);
+    return Structure(Functor::relation, {simple_exp, op, right});
+}
+
+Term AcceptStatement(Term name, Term ent_idx_fml_part, Term do_part) {
+    Term index = ExtractArgument(ent_idx_fml_part, 1, false);
+    Term formal = ExtractArgument(ent_idx_fml_part, 2, true);
+    return Structure(Functor::accept_stmt, {name, index, formal, do_part});
+}
+
+Term DeclarativePart(Term basic_items) {
+    if (TermEqual(basic_items, kNil)) return kEmpty;
+    return Structure(Functor::d_part, {Structure(Functor::basic_d_item_list, {basic_items}),
+                                       Structure(Functor::later_d_item_list, {kNil})});
+}
+
+}  // namespace td::tree
