@@ -1,8 +1,9 @@
 // A stand-in for the children of chainrun in its tests. Installed under the name of a child
 // (td_syntax, unitbank, strudia, depdia), it
 //  - appends to the file named by CHAIN_STUB_LOG a record of its name, its arguments and the
-//    files present at its start in the directories listed (":"-separated) in CHAIN_STUB_WATCH:
-//        run NAME / arg ARGUMENT ... / file PATH ... / end
+//    program file, its arguments and the files present at its start in the directories listed
+//    (":"-separated) in CHAIN_STUB_WATCH, one line each:
+//        run NAME / exe PATH / arg ARGUMENT ... / file PATH ... / end
 //  - does what the real program would leave behind: td_syntax writes parse files into its
 //    directory argument and lists them (CR LF) in its -r= report file; unitbank writes the
 //    library file named by the second field of its comma argument;
@@ -14,6 +15,8 @@
 //        remove-argument-file   delete the "@" argument file of the comma argument
 //        catch-interrupt    on SIGINT end with status 1, as td_syntax does
 //        interrupt          send SIGINT to the whole process group, as Ctrl-C would
+//        interrupt-parent   send SIGINT to the parent process only
+//        interrupt-self     send SIGINT to itself, with the action it was started with
 //        sleep=MS           pause
 #include <algorithm>
 #include <chrono>
@@ -53,10 +56,11 @@ void write_log(const std::string& name, int argc, char** argv) {
     if (log.empty()) return;
     std::ostringstream record;
     record << "run " << name << "\n";
+    std::error_code error;
+    record << "exe " << fs::read_symlink("/proc/self/exe", error).string() << "\n";
     for (int i = 1; i < argc; ++i) record << "arg " << argv[i] << "\n";
     std::vector<std::string> files;
     for (const std::string& directory : split(env("CHAIN_STUB_WATCH"), ':')) {
-        std::error_code error;
         if (directory.empty()) continue;
         for (const auto& entry : fs::directory_iterator(directory, error))
             files.push_back(entry.path().string());
@@ -117,6 +121,8 @@ int main(int argc, char** argv) {
             kill(0, SIGINT);
             std::this_thread::sleep_for(std::chrono::seconds(5));  // the signal ends us first
         }
+        if (word == "interrupt-parent") kill(getppid(), SIGINT);
+        if (word == "interrupt-self") kill(getpid(), SIGINT);
         if (word == "remove-argument-file" && !fields.empty() && fields[0].rfind('@', 0) == 0)
             std::remove(fields[0].substr(1).c_str());
     }
