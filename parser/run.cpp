@@ -186,6 +186,11 @@ int DetailLevel() { return r.level < 2 ? 1 : r.level == 2 ? 2 : 3; }
 
 int VerboseCount() { return r.verbose; }
 
+void SetRunSettings(int verbose, int level) {
+    r.verbose = verbose;
+    r.level = level;
+}
+
 std::string FormatV(const char* format, std::va_list args) {
     std::va_list copy;
     va_copy(copy, args);

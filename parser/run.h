@@ -10,6 +10,8 @@ namespace td {
 int DetailLevel();
 // Number of -v options given.
 int VerboseCount();
+// Sets both as the command line would, for code that runs parts of td_syntax on its own.
+void SetRunSettings(int verbose, int level);
 
 // Writes the message on the error output and ends the run with status 254.
 [[noreturn]] void Fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
