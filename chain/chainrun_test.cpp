@@ -95,7 +95,7 @@ struct ArgumentsCase {
     std::vector<std::string> td_syntax, unitbank, generator;
 };
 
-TEST(ChainrunCommandLine, OptionsReachTheChildrenAsSpecified) {
+TEST(ChainrunCommandLine, EachOptionReachesItsChildrenInItsPlace) {
     const ArgumentsCase cases[] = {
         {{"a.ada"}, {"-r={ARG}", "-l2", "a.ada", "{TEMP}/"}, {"@{ARG},{PAL},"}, {"{PAL},,"}},
         // -c lets td_syntax keep its default detail level; -v reaches td_syntax only.
