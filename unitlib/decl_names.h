@@ -46,8 +46,12 @@ std::optional<SpecName> spec_name(FactStore& store, Term spec);
 std::optional<KindClass> kind_class(Term kind);
 // unit is compilation_unit(Context, Unit). nullopt when its shape is not a known one.
 std::optional<UnitInfo> unit_info(FactStore& store, Term compilation_unit);
-Term withed_names(Term context);
-Term used_names(Term context);
+// With a store, lists continued in a keyed tree of their own (a `ref` as the last element) are
+// followed.
+Term withed_names(Term context, FactStore* store = nullptr);
+Term used_names(Term context, FactStore* store = nullptr);
+// The elements of a parse-tree list, following continuation refs when a store is given.
+std::vector<Term> TreeListElements(Term list, FactStore* store);
 // The tree of keyed_tree(Key, Tree), or nullopt when no such fact exists.
 std::optional<Term> KeyedTree(FactStore& store, Term key);
 

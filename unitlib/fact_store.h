@@ -33,9 +33,14 @@ using Ref = std::uint64_t;
 // every binding made since the previous solution (the query's own and the caller's), then binds
 // the pattern to the next matching fact. The bindings of the last solution stay when the query
 // is left (commit to it), so `if (q.Next())` takes the first solution.
+// Tag for a query over the terms recorded under a key.
+struct InRecorded {};
+
 class Query {
  public:
   Query(FactStore& store, Term pattern);
+  // The terms recorded under key that unify with pattern, in order.
+  Query(FactStore& store, Term key, Term pattern, InRecorded);
   ~Query();
   Query(const Query&) = delete;
   Query& operator=(const Query&) = delete;
@@ -48,16 +53,19 @@ class Query {
   void RemoveCurrent();
 
  private:
-  void Pin(FactNode* n);
+  void Init(std::uint64_t pred_key);
+  FactNode* NextCandidate();
   FactStore& store_;
   Term pattern_;
+  std::uint64_t pred_key_ = 0;
   Predicate* pred_ = nullptr;
-  bool by_key_ = false;
+  bool by_key_ = false;       // first argument bound: the key chain and the unkeyed chain
   std::uint64_t key_ = 0;
-  FactNode* cur_ = nullptr;       // current solution (pinned)
-  FactNode* key_next_ = nullptr;  // next candidates on the key chain and the unindexed chain
-  FactNode* var_next_ = nullptr;
-  bool started_ = false;
+  // The last node taken from each chain (pinned, so that it stays linked), nullptr before the
+  // first. by_key_: [0] key chain, [1] unkeyed chain; otherwise [0] the predicate's chain.
+  FactNode* pos_[2] = {nullptr, nullptr};
+  bool started_[2] = {false, false};
+  FactNode* cur_ = nullptr;   // the node of the current solution
   Choice choice_;
 };
 
@@ -90,7 +98,8 @@ class FactStore {
   // Visits the stored facts of a predicate in store order without copying or unifying. The
   // terms are the store's own: read them, never bind them. Stop by returning false.
   void ForEach(AtomId functor, std::uint32_t arity, const std::function<bool(Term)>& visit) const;
-  // The stored term of a fact or recorded term, or an invalid Term when the reference is erased.
+  // The term of a fact or recorded term (a fresh copy when it holds variables, so that binding
+  // them leaves the store alone), or an invalid Term when the reference is erased.
   Term TermOf(Ref ref) const;
   bool Erase(Ref ref);  // removes one fact or recorded term by its reference
 
@@ -118,9 +127,10 @@ class FactStore {
   friend struct FactNode;
   Predicate& PredicateFor(std::uint64_t pred_key);
   Predicate* FindPredicate(std::uint64_t pred_key) const;
-  Ref Add(Term fact, bool front, std::uint64_t pred_key);
+  Ref Add(Term fact, bool front, std::uint64_t pred_key, bool indexed);
+  void EraseNode(FactNode* n);
+  void Unpin(FactNode* n);
   void Unlink(FactNode* n);
-  void Release(FactNode* n);
 
   std::unordered_map<std::uint64_t, std::unique_ptr<Predicate>> predicates_;
   std::unordered_map<Ref, FactNode*> by_ref_;

@@ -1,0 +1,465 @@
+// Term heap, symbol table, binding trail, unification, standard order and copying.
+#include "term.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+
+#include "program.h"
+
+namespace ul {
+
+// Layout of the heap cells a Term points to (8-byte words, low 3 bits of a Term are its tag):
+//   variable:   [binding (0 when unbound), serial]
+//   float:      [double]
+//   structure:  [functor << 32 | arity, arg1, ..., argN]
+//   list cell:  [head, tail]
+class TermAccess {
+ public:
+  static std::uint64_t Tag(std::uint64_t b) { return b & 7; }
+  static std::uint64_t* Cell(std::uint64_t b) { return reinterpret_cast<std::uint64_t*>(b & ~std::uint64_t{7}); }
+  static Term Make(std::uint64_t* cell, std::uint64_t tag) {
+    return Term(reinterpret_cast<std::uint64_t>(cell) | tag);
+  }
+  static std::uint64_t Bits(Term t) { return t.bits_; }
+};
+
+namespace {
+
+using TA = TermAccess;
+constexpr std::uint64_t kVar = 0, kAtomTag = 1, kIntTag = 2, kFloatTag = 3, kStringTag = 4,
+                        kStructTag = 5, kListTag = 6;
+
+struct Symbols {
+  std::deque<std::string> texts;
+  std::unordered_map<std::string_view, AtomId> ids;
+  Symbols() {
+    for (const char* s : {"[]", ",", ".", "end_of_file", ":-", "{}", "-", "", "true", "on", "off"}) Add(s);
+  }
+  AtomId Add(std::string_view text) {
+    auto it = ids.find(text);
+    if (it != ids.end()) return it->second;
+    texts.emplace_back(text);
+    AtomId id = static_cast<AtomId>(texts.size() - 1);
+    ids.emplace(std::string_view(texts.back()), id);
+    return id;
+  }
+};
+
+Symbols& SymbolTable() {
+  static Symbols* s = new Symbols();  // lives for the whole run
+  return *s;
+}
+
+struct Heap {
+  static constexpr std::size_t kChunkWords = std::size_t{1} << 17;
+  std::vector<std::unique_ptr<std::uint64_t[]>> chunks;
+  std::uint64_t* next = nullptr;
+  std::size_t left = 0;
+  std::uint64_t used_words = 0;
+  std::uint64_t var_serial = 0;
+
+  std::uint64_t* Alloc(std::size_t words) {
+    if (words > left) {
+      std::size_t n = std::max(words, kChunkWords);
+      chunks.emplace_back(new std::uint64_t[n]);
+      next = chunks.back().get();
+      left = n;
+    }
+    std::uint64_t* p = next;
+    next += words;
+    left -= words;
+    used_words += words;
+    return p;
+  }
+};
+
+Heap& TheHeap() {
+  static Heap* h = new Heap();
+  return *h;
+}
+
+struct Trail {
+  std::vector<std::uint64_t*> cells;
+  int active = 0;
+};
+
+Trail& TheTrail() {
+  static Trail* t = new Trail();
+  return *t;
+}
+
+inline std::uint64_t DerefBits(std::uint64_t b) {
+  while (b != 0 && TA::Tag(b) == kVar) {
+    std::uint64_t v = TA::Cell(b)[0];
+    if (v == 0) break;
+    b = v;
+  }
+  return b;
+}
+
+inline void Bind(std::uint64_t var_bits, std::uint64_t value) {
+  std::uint64_t* cell = TA::Cell(var_bits);
+  cell[0] = value;
+  Trail& tr = TheTrail();
+  if (tr.active > 0) tr.cells.push_back(cell);
+}
+
+void UndoTo(std::size_t mark) {
+  Trail& tr = TheTrail();
+  while (tr.cells.size() > mark) {
+    tr.cells.back()[0] = 0;
+    tr.cells.pop_back();
+  }
+}
+
+inline bool IsCompoundTag(std::uint64_t tag) { return tag == kStructTag || tag == kListTag; }
+
+inline std::uint32_t ArityOf(std::uint64_t b) {
+  std::uint64_t tag = TA::Tag(b);
+  if (tag == kListTag) return 2;
+  if (tag == kStructTag) return static_cast<std::uint32_t>(TA::Cell(b)[0]);
+  return 0;
+}
+
+inline AtomId FunctorOf(std::uint64_t b) {
+  if (TA::Tag(b) == kListTag) return atoms::kDot;
+  return static_cast<AtomId>(TA::Cell(b)[0] >> 32);
+}
+
+// Arguments of a compound term as a contiguous array of words.
+inline const std::uint64_t* ArgsOf(std::uint64_t b) {
+  std::uint64_t* c = TA::Cell(b);
+  return TA::Tag(b) == kListTag ? c : c + 1;
+}
+
+inline std::uint64_t VarSerial(std::uint64_t b) { return TA::Cell(b)[1]; }
+
+double NumberValue(std::uint64_t b) {
+  if (TA::Tag(b) == kIntTag) return static_cast<std::int32_t>(static_cast<std::uint32_t>(b >> 3));
+  double d;
+  std::memcpy(&d, TA::Cell(b), sizeof d);
+  return d;
+}
+
+int KindRank(std::uint64_t tag) {
+  switch (tag) {
+    case kVar: return 0;
+    case kIntTag:
+    case kFloatTag: return 1;
+    case kAtomTag:
+    case kStringTag: return 2;
+    default: return 3;
+  }
+}
+
+template <typename T>
+int Cmp3(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+
+// Compares two dereferenced terms at their top level only; for compound terms of the same
+// arity and name it gives 0 and the caller compares the arguments.
+int CompareTop(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t ta = TA::Tag(a), tb = TA::Tag(b);
+  int ra = KindRank(ta), rb = KindRank(tb);
+  if (ra != rb) return Cmp3(ra, rb);
+  switch (ra) {
+    case 0: return Cmp3(VarSerial(a), VarSerial(b));
+    case 1:
+      if (ta == kIntTag && tb == kIntTag)
+        return Cmp3(static_cast<std::int32_t>(static_cast<std::uint32_t>(a >> 3)),
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(b >> 3)));
+      return Cmp3(NumberValue(a), NumberValue(b));
+    case 2: {
+      if ((a >> 3) == (b >> 3)) return 0;
+      int c = SymbolText(static_cast<AtomId>(a >> 3)).compare(SymbolText(static_cast<AtomId>(b >> 3)));
+      return Cmp3(c, 0);
+    }
+    default: {
+      std::uint32_t na = ArityOf(a), nb = ArityOf(b);
+      if (na != nb) return Cmp3(na, nb);
+      AtomId fa = FunctorOf(a), fb = FunctorOf(b);
+      if (fa == fb) return 0;
+      return Cmp3(SymbolText(fa).compare(SymbolText(fb)), 0);
+    }
+  }
+}
+
+}  // namespace
+
+AtomId Intern(std::string_view text) { return SymbolTable().Add(text); }
+std::string_view SymbolText(AtomId id) { return SymbolTable().texts[id]; }
+
+Term Term::Float(double v) {
+  std::uint64_t* c = TheHeap().Alloc(1);
+  std::memcpy(c, &v, sizeof v);
+  return TA::Make(c, kFloatTag);
+}
+
+Term Term::NewVar() {
+  Heap& h = TheHeap();
+  std::uint64_t* c = h.Alloc(2);
+  c[0] = 0;
+  c[1] = ++h.var_serial;
+  return TA::Make(c, kVar);
+}
+
+Term Term::Struct(AtomId functor, std::span<const Term> args) {
+  if (args.empty()) return Atom(functor);
+  if (functor == atoms::kDot && args.size() == 2) return Cons(args[0], args[1]);  // one form of list cell
+  std::uint64_t* c = TheHeap().Alloc(args.size() + 1);
+  c[0] = (std::uint64_t{functor} << 32) | static_cast<std::uint32_t>(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) c[i + 1] = args[i].bits_;
+  return TA::Make(c, kStructTag);
+}
+
+Term Term::Cons(Term head, Term tail) {
+  std::uint64_t* c = TheHeap().Alloc(2);
+  c[0] = head.bits_;
+  c[1] = tail.bits_;
+  return TA::Make(c, kListTag);
+}
+
+Term Term::List(std::span<const Term> elements, Term tail) {
+  Term t = tail;
+  for (std::size_t i = elements.size(); i-- > 0;) t = Cons(elements[i], t);
+  return t;
+}
+
+Term Term::Deref() const { return Term(DerefBits(bits_)); }
+
+Kind Term::kind() const {
+  switch (TA::Tag(DerefBits(bits_))) {
+    case kVar: return Kind::kVar;
+    case kAtomTag: return Kind::kAtom;
+    case kIntTag: return Kind::kInt;
+    case kFloatTag: return Kind::kFloat;
+    case kStringTag: return Kind::kString;
+    case kStructTag: return Kind::kStruct;
+    default: return Kind::kList;
+  }
+}
+
+bool Term::IsAtomic() const {
+  std::uint64_t tag = TA::Tag(DerefBits(bits_));
+  return tag != kVar && !IsCompoundTag(tag);
+}
+
+bool Term::Is(AtomId functor, std::uint32_t arity) const {
+  std::uint64_t b = DerefBits(bits_);
+  if (!IsCompoundTag(TA::Tag(b))) return arity == 0 && b == Atom(functor).bits_;
+  return ArityOf(b) == arity && FunctorOf(b) == functor;
+}
+
+std::int32_t Term::AsInt() const {
+  std::uint64_t b = DerefBits(bits_);
+  if (TA::Tag(b) == kFloatTag) return static_cast<std::int32_t>(NumberValue(b));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(b >> 3));
+}
+
+double Term::AsFloat() const { return NumberValue(DerefBits(bits_)); }
+
+AtomId Term::Symbol() const { return static_cast<AtomId>(DerefBits(bits_) >> 3); }
+
+std::string_view Term::Text() const {
+  std::uint64_t b = DerefBits(bits_);
+  std::uint64_t tag = TA::Tag(b);
+  if (tag == kAtomTag || tag == kStringTag) return SymbolText(static_cast<AtomId>(b >> 3));
+  if (IsCompoundTag(tag)) return SymbolText(FunctorOf(b));
+  return {};
+}
+
+AtomId Term::Functor() const {
+  std::uint64_t b = DerefBits(bits_);
+  if (IsCompoundTag(TA::Tag(b))) return FunctorOf(b);
+  return static_cast<AtomId>(b >> 3);
+}
+
+std::uint32_t Term::Arity() const { return ArityOf(DerefBits(bits_)); }
+
+Term Term::Arg(std::uint32_t n) const {
+  std::uint64_t b = DerefBits(bits_);
+  if (n == 0 || n > ArityOf(b)) return Term();
+  return Term(ArgsOf(b)[n - 1]);
+}
+
+std::vector<Term> ListElements(Term list, Term* tail) {
+  std::vector<Term> out;
+  Term t = list.Deref();
+  while (t.IsList()) {
+    out.push_back(t.Head());
+    t = t.Tail().Deref();
+  }
+  if (tail) *tail = t;
+  return out;
+}
+
+bool IsProperList(Term t) {
+  t = t.Deref();
+  while (t.IsList()) t = t.Tail().Deref();
+  return t.IsNil();
+}
+
+Choice::Choice() : mark_(TheTrail().cells.size()) { ++TheTrail().active; }
+
+Choice::~Choice() {
+  Trail& tr = TheTrail();
+  if (--tr.active == 0) tr.cells.clear();
+}
+
+void Choice::Undo() { UndoTo(mark_); }
+
+bool Unify(Term a, Term b) {
+  Trail& tr = TheTrail();
+  std::size_t mark = tr.cells.size();
+  ++tr.active;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;
+  todo.emplace_back(TA::Bits(a), TA::Bits(b));
+  bool ok = true;
+  while (ok && !todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    x = DerefBits(x);
+    y = DerefBits(y);
+    if (x == y) continue;
+    std::uint64_t tx = TA::Tag(x), ty = TA::Tag(y);
+    if (tx == kVar && ty == kVar) {
+      // The younger variable is bound to the older one.
+      if (VarSerial(x) < VarSerial(y)) Bind(y, x); else Bind(x, y);
+    } else if (tx == kVar) {
+      Bind(x, y);
+    } else if (ty == kVar) {
+      Bind(y, x);
+    } else if (tx != ty) {
+      ok = false;
+    } else if (tx == kFloatTag) {
+      ok = NumberValue(x) == NumberValue(y);
+    } else if (IsCompoundTag(tx)) {
+      std::uint32_t n = ArityOf(x);
+      if (n != ArityOf(y) || FunctorOf(x) != FunctorOf(y)) {
+        ok = false;
+      } else {
+        const std::uint64_t* ax = ArgsOf(x);
+        const std::uint64_t* ay = ArgsOf(y);
+        for (std::uint32_t i = n; i-- > 0;) todo.emplace_back(ax[i], ay[i]);
+      }
+    } else {
+      ok = false;  // different atoms, integers or strings
+    }
+  }
+  if (!ok) UndoTo(mark);
+  if (--tr.active == 0) tr.cells.clear();
+  return ok;
+}
+
+bool Unifiable(Term a, Term b) {
+  Choice c;
+  bool ok = Unify(a, b);
+  c.Undo();
+  return ok;
+}
+
+int Compare(Term a, Term b) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;
+  todo.emplace_back(TA::Bits(a), TA::Bits(b));
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    x = DerefBits(x);
+    y = DerefBits(y);
+    if (x == y) continue;
+    int c = CompareTop(x, y);
+    if (c != 0) return c;
+    if (IsCompoundTag(TA::Tag(x))) {
+      std::uint32_t n = ArityOf(x);
+      const std::uint64_t* ax = ArgsOf(x);
+      const std::uint64_t* ay = ArgsOf(y);
+      for (std::uint32_t i = n; i-- > 0;) todo.emplace_back(ax[i], ay[i]);
+    }
+  }
+  return 0;
+}
+
+bool IsGround(Term t) {
+  std::vector<std::uint64_t> todo{TA::Bits(t)};
+  while (!todo.empty()) {
+    std::uint64_t x = DerefBits(todo.back());
+    todo.pop_back();
+    std::uint64_t tag = TA::Tag(x);
+    if (tag == kVar) return false;
+    if (IsCompoundTag(tag)) {
+      const std::uint64_t* args = ArgsOf(x);
+      todo.insert(todo.end(), args, args + ArityOf(x));
+    }
+  }
+  return true;
+}
+
+Term Copy(Term t) {
+  // Post-order rebuild with an explicit stack; a compound term whose arguments all come back
+  // unchanged is shared instead of rebuilt.
+  struct Frame {
+    std::uint64_t term;
+    std::uint32_t next_arg;
+    std::size_t base;
+  };
+  std::unordered_map<std::uint64_t, std::uint64_t> fresh;  // old variable -> new variable
+  std::vector<Frame> stack;
+  std::vector<std::uint64_t> results;
+  stack.push_back({DerefBits(TA::Bits(t)), 0, 0});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    std::uint64_t x = f.term;
+    std::uint64_t tag = TA::Tag(x);
+    if (tag == kVar) {
+      auto [it, added] = fresh.try_emplace(x, 0);
+      if (added) it->second = TA::Bits(Term::NewVar());
+      results.push_back(it->second);
+      stack.pop_back();
+      continue;
+    }
+    if (!IsCompoundTag(tag)) {
+      results.push_back(x);
+      stack.pop_back();
+      continue;
+    }
+    std::uint32_t n = ArityOf(x);
+    if (f.next_arg == 0) f.base = results.size();
+    if (f.next_arg < n) {
+      std::uint64_t arg = DerefBits(ArgsOf(x)[f.next_arg]);
+      ++f.next_arg;
+      stack.push_back({arg, 0, 0});  // f is not used after this push
+      continue;
+    }
+    const std::uint64_t* args = ArgsOf(x);
+    bool same = true;
+    for (std::uint32_t i = 0; i < n && same; ++i) same = results[f.base + i] == args[i];
+    std::uint64_t out = x;
+    if (!same) {
+      if (tag == kListTag) {
+        out = TA::Bits(Term::Cons(Term::FromBits(results[f.base]), Term::FromBits(results[f.base + 1])));
+      } else {
+        std::vector<Term> copied;
+        copied.reserve(n);
+        for (std::uint32_t i = 0; i < n; ++i) copied.push_back(Term::FromBits(results[f.base + i]));
+        out = TA::Bits(Term::Struct(FunctorOf(x), copied));
+      }
+    }
+    results.resize(f.base);
+    results.push_back(out);
+    stack.pop_back();
+  }
+  return Term::FromBits(results.back());
+}
+
+void SortKeepDuplicates(std::vector<Term>& terms) {
+  std::stable_sort(terms.begin(), terms.end(), [](Term a, Term b) { return Compare(a, b) < 0; });
+}
+
+HeapUsage TermHeapUsage() {
+  Heap& h = TheHeap();
+  return {h.used_words * 8, h.left * 8};
+}
+
+}  // namespace ul
