@@ -35,10 +35,11 @@ Term DetailedOnly(Term t) {
 void Discard(Term t) { FreeTerm(t); }
 
 Term ExtendLastList(Term old, int arity, Term x) {
+    // The functor is read before the last extraction releases the slot.
+    auto f = static_cast<Functor>(GetFunctor(old));
     std::array<Term, 3> args{kNull, kNull, kNull};
     for (int i = 1; i <= arity; ++i) args[i - 1] = ExtractArgument(old, i, i == arity);
     args[arity - 1] = Append(args[arity - 1], x);
-    auto f = static_cast<Functor>(GetFunctor(old));
     switch (arity) {
         case 1: return Structure(f, {args[0]});
         case 2: return Structure(f, {args[0], args[1]});
