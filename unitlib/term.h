@@ -64,8 +64,8 @@ class Term {
   static Term Cons(Term head, Term tail);
   // A proper list of the elements, ending in tail ([] by default).
   static Term List(std::span<const Term> elements, Term tail = Nil());
-  static Term List(std::initializer_list<Term> elements) {
-    return List(std::span<const Term>(elements.begin(), elements.size()));
+  static Term List(std::initializer_list<Term> elements, Term tail = Nil()) {
+    return List(std::span<const Term>(elements.begin(), elements.size()), tail);
   }
   // The pair (K, V): the structure named "," with two arguments.
   static Term Pair(Term k, Term v) { return Struct(atoms::kComma, {k, v}); }

@@ -456,7 +456,7 @@ class ClauseParser {
           t = n;
           continue;
         } else if (t.type == Tok::kPunct || t.type == Tok::kEnd) {
-          Fail(t.text == "," || t.type == Tok::kEnd ? kErrOperators : kErrPunctuation);
+          Fail(kErrOperators);  // an operand is missing
         } else {
           c.operands.push_back({Primary(t), 0});
           expect_operand = false;
@@ -646,6 +646,7 @@ void TermWriter::Write(Term root, std::string& out) {
     Term term;
     int max_priority;
     std::string_view text;
+    bool op_operand = false;  // an operand of an operator written in operator form
   };
   std::vector<Item> todo;
   todo.push_back({Item::kTerm, root, 1200, {}});
@@ -681,7 +682,16 @@ void TermWriter::Write(Term root, std::string& out) {
       }
       case Kind::kInt: out.append(std::to_string(t.AsInt())); break;
       case Kind::kFloat: out.append(FormatFloat(t.AsFloat())); break;
-      case Kind::kAtom: atom_text(t.Text()); break;
+      case Kind::kAtom:
+        // An operator atom as an operand stands in parentheses, or it would read as an operator.
+        if (it.op_operand && (PrefixOp(t.Text()) || InfixOp(t.Text())) && AtomNeedsNoQuotes(t.Text())) {
+          out.push_back('(');
+          out.append(t.Text());
+          out.push_back(')');
+        } else {
+          atom_text(t.Text());
+        }
+        break;
       case Kind::kString:
         if (quoted_) AppendQuoted(out, t.Text(), '$'); else out.append(t.Text());
         break;
@@ -701,15 +711,16 @@ void TermWriter::Write(Term root, std::string& out) {
           if (op->prefix) {
             out.append(op->text);
             out.push_back(' ');
-            todo.push_back({Item::kTerm, t.Arg(1), op->priority - 1, {}});
+            todo.push_back({Item::kTerm, t.Arg(1), op->priority - 1, {}, true});
           } else {
-            todo.push_back({Item::kTerm, t.Arg(2), op->right_assoc ? op->priority : op->priority - 1, {}});
+            todo.push_back({Item::kTerm, t.Arg(2), op->right_assoc ? op->priority : op->priority - 1, {}, true});
             todo.push_back({Item::kText, Term(), 0, op->text == "," ? " , " : " :- "});
-            todo.push_back({Item::kTerm, t.Arg(1), op->priority - 1, {}});
+            todo.push_back({Item::kTerm, t.Arg(1), op->priority - 1, {}, true});
           }
           break;
         }
-        atom_text(t.Text());
+        if (quoted_ && t.Text() == "[]") AppendQuoted(out, "[]", '\'');  // "[](" would read as [] and "("
+        else atom_text(t.Text());
         out.push_back('(');
         todo.push_back({Item::kText, Term(), 0, ")"});
         for (std::uint32_t i = t.Arity(); i >= 1; --i) {
