@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <set>
@@ -33,8 +34,9 @@ struct Knob {
     std::unique_ptr<Slot[]> slots;
     std::unique_ptr<Cell[]> cells;
     std::unique_ptr<char[]> text;
-    int capacity = 0;  // slots, cells or bytes
-    int rank = 0;      // position among the tables of its type
+    std::vector<std::uint64_t> free;  // one bit per slot or cell: set while it is free
+    int capacity = 0;                 // slots, cells or bytes
+    int rank = 0;                     // position among the tables of its type
 };
 
 // Table numbers are the tags of their terms, so they stay below 2^16.
@@ -55,12 +57,45 @@ struct Store {
 
 Store g;
 
-void FreeSlotEntry(Slot& s) {
-    s.functor = 0;
-    std::fill(std::begin(s.args), std::end(s.args), kNull);
+void MarkFree(Knob& k, int e) { k.free[static_cast<std::size_t>(e) >> 6] |= std::uint64_t{1} << (e & 63); }
+void MarkUsed(Knob& k, int e) { k.free[static_cast<std::size_t>(e) >> 6] &= ~(std::uint64_t{1} << (e & 63)); }
+
+// The first free entry in [from, to), or -1.
+int FirstFree(const Knob& k, int from, int to) {
+    if (from >= to) return -1;
+    std::size_t w = static_cast<std::size_t>(from) >> 6;
+    std::uint64_t word = k.free[w] & (~std::uint64_t{0} << (from & 63));
+    for (;;) {
+        if (word != 0) {
+            int e = static_cast<int>(w * 64) + __builtin_ctzll(word);
+            return e < to ? e : -1;
+        }
+        if (static_cast<int>(++w * 64) >= to) return -1;
+        word = k.free[w];
+    }
 }
 
-void FreeCellEntry(Cell& c) { c.head = c.tail = c.last = kNull; }
+void FreeSlotEntry(Knob& k, int e) {
+    Slot& s = k.slots[static_cast<std::size_t>(e)];
+    s.functor = 0;
+    std::fill(std::begin(s.args), std::end(s.args), kNull);
+    MarkFree(k, e);
+}
+
+void FreeCellEntry(Knob& k, int e) {
+    Cell& c = k.cells[static_cast<std::size_t>(e)];
+    c.head = c.tail = c.last = kNull;
+    MarkFree(k, e);
+}
+
+void FreeAllEntries(Knob& k) {
+    for (int e = 0; e < k.capacity; ++e) {
+        if (k.type == kStructureTable)
+            FreeSlotEntry(k, e);
+        else
+            FreeCellEntry(k, e);
+    }
+}
 
 void ClearFullMark(int table) {
     Knob& k = g.knobs[static_cast<std::size_t>(table)];
@@ -96,9 +131,13 @@ Cell* CellOf(Term t) {
 
 bool IsListTerm(Term t) { return CellOf(t) != nullptr; }
 
-// Circular search shared by the structure and list tables.
-template <typename IsFree>
-int SearchTable(int table, int start, KnobType type, const char* invalid, IsFree is_free) {
+// Frees the slot or cell that a valid structure or list term names.
+void FreeSlot(Term t) { FreeSlotEntry(g.knobs[t.tag], t.value); }
+void FreeCell(Term t) { FreeCellEntry(g.knobs[t.tag], t.value); }
+
+// Circular search shared by the structure and list tables: start + 1 up to the last entry,
+// then from entry 0, start itself last.
+int SearchTable(int table, int start, KnobType type, const char* invalid) {
     if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size()) ||
         g.knobs[static_cast<std::size_t>(table)].type != type)
         Fatal("%s", invalid);
@@ -106,12 +145,10 @@ int SearchTable(int table, int start, KnobType type, const char* invalid, IsFree
     if (k.full) return -1;
     int n = k.capacity;
     start = ((start % n) + n) % n;
-    for (int i = 1; i <= n; ++i) {
-        int e = (start + i) % n;  // start itself comes last
-        if (is_free(k, e)) return e;
-    }
-    SetFullMark(table);
-    return -1;
+    int e = FirstFree(k, start + 1, n);
+    if (e < 0) e = FirstFree(k, 0, start + 1);
+    if (e < 0) SetFullMark(table);
+    return e;
 }
 
 // A free entry for a new structure or cell: the current table first, then the other tables of
@@ -144,12 +181,14 @@ void Allocate(KnobType type, int& cur, int& last, int capacity, Search search) {
 Term AllocateSlot() {
     Allocate(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots,
              [](int t, int s) { return SrchStrcTbl(t, s); });
+    MarkUsed(g.knobs[static_cast<std::size_t>(g.curStrc)], g.lastSlot);
     return Term{static_cast<std::uint16_t>(g.curStrc), g.lastSlot};
 }
 
 Term AllocateCell() {
     Allocate(kListTable, g.curList, g.lastCell, kListCells,
              [](int t, int s) { return SrchListTbl(t, s); });
+    MarkUsed(g.knobs[static_cast<std::size_t>(g.curList)], g.lastCell);
     return Term{static_cast<std::uint16_t>(g.curList), g.lastCell};
 }
 
@@ -190,15 +229,11 @@ void InitTermStore() {
 
 void ResetTermStore() {
     ResetConstantPool();
-    for (int t : g.byType[kStructureTable]) {
-        Knob& k = g.knobs[static_cast<std::size_t>(t)];
-        std::for_each(k.slots.get(), k.slots.get() + k.capacity, FreeSlotEntry);
-        ClearFullMark(t);
-    }
-    for (int t : g.byType[kListTable]) {
-        Knob& k = g.knobs[static_cast<std::size_t>(t)];
-        std::for_each(k.cells.get(), k.cells.get() + k.capacity, FreeCellEntry);
-        ClearFullMark(t);
+    for (KnobType type : {kStructureTable, kListTable}) {
+        for (int t : g.byType[type]) {
+            FreeAllEntries(g.knobs[static_cast<std::size_t>(t)]);
+            ClearFullMark(t);
+        }
     }
 }
 
@@ -218,16 +253,18 @@ int NewKnob(KnobType type) {
             bytes = sizeof(Slot) * kStructureSlots;
             k.capacity = kStructureSlots;
             k.slots = std::make_unique<Slot[]>(kStructureSlots);
-            std::for_each(k.slots.get(), k.slots.get() + k.capacity, FreeSlotEntry);
             break;
         case kListTable:
             bytes = sizeof(Cell) * kListCells;
             k.capacity = kListCells;
             k.cells = std::make_unique<Cell[]>(kListCells);
-            std::for_each(k.cells.get(), k.cells.get() + k.capacity, FreeCellEntry);
             break;
         default:
             Fatal("KnobTable: invalid table type %d", static_cast<int>(type));
+        }
+        if (type != kConstantBuffer) {
+            k.free.assign(static_cast<std::size_t>(k.capacity + 63) / 64, 0);
+            FreeAllEntries(k);
         }
         int number = static_cast<int>(g.knobs.size());
         k.rank = static_cast<int>(g.byType[type].size());
@@ -242,15 +279,9 @@ int NewKnob(KnobType type) {
     }
 }
 
-int SrchStrcTbl(int table, int start) {
-    return SearchTable(table, start, kStructureTable, "SrchStrcTbl: Invalid Knob",
-                       [](const Knob& k, int e) { return k.slots[static_cast<std::size_t>(e)].functor == 0; });
-}
+int SrchStrcTbl(int table, int start) { return SearchTable(table, start, kStructureTable, "SrchStrcTbl: Invalid Knob"); }
 
-int SrchListTbl(int table, int start) {
-    return SearchTable(table, start, kListTable, "SrchListTbl: Invalid Knob",
-                       [](const Knob& k, int e) { return IsNull(k.cells[static_cast<std::size_t>(e)].head); });
-}
+int SrchListTbl(int table, int start) { return SearchTable(table, start, kListTable, "SrchListTbl: Invalid Knob"); }
 
 int NextKnobOfType(int table) {
     if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size())) return table;
@@ -308,6 +339,7 @@ Term Structure(Functor f, std::initializer_list<Term> args) {
     Slot& s = *SlotOf(t);
     s.functor = static_cast<std::uint8_t>(f);
     std::copy(args.begin(), args.end(), s.args);
+    if (f == Functor::kNone) FreeSlot(t);  // id 0 marks a free slot
     return t;
 }
 
@@ -326,7 +358,7 @@ Term ExtractArgument(Term t, int n, bool release) {
                                   std::string(FunctorName(s->functor)).c_str(), n));
         Fatal("ExtractArg: argument requested is null");
     }
-    if (release) FreeSlotEntry(*s);  // the full mark stays as it is
+    if (release) FreeSlot(t);  // the full mark stays as it is
     return arg;
 }
 
@@ -336,6 +368,7 @@ Term Cons(Term head, Term tail) {
     c.head = head;
     c.tail = tail;
     c.last = IsListTerm(tail) ? CellOf(tail)->last : t;
+    if (IsNull(head)) MarkFree(g.knobs[t.tag], t.value);  // a null head marks a free cell
     return t;
 }
 
@@ -359,7 +392,7 @@ Term ExtractHead(Term list, bool release) {
     Term head = c.head;
     if (release) {
         if (c.tail.tag != kTagNil) Fatal("ExtractHead(): Discarding a list with remaining elements");
-        FreeCellEntry(c);
+        FreeCell(list);
         ClearFullMark(list.tag);
     }
     return head;
@@ -373,14 +406,14 @@ void FreeTerm(Term t) {
             if (IsNull(arg)) break;
             FreeTerm(arg);
         }
-        FreeSlotEntry(*s);
+        FreeSlot(t);
         ClearFullMark(t.tag);
         return;
     }
     while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
         Term next = c->tail;
         FreeTerm(c->head);
-        FreeCellEntry(*c);
+        FreeCell(t);
         t = next;
     }
 }
@@ -422,17 +455,33 @@ Term ListTail(Term list) {
 }
 
 void ReleaseSlot(Term structure) {
-    if (Slot* s = SlotOf(structure)) {
-        FreeSlotEntry(*s);
+    if (SlotOf(structure) != nullptr) {
+        FreeSlot(structure);
         ClearFullMark(structure.tag);
     }
 }
 
 void ReleaseCell(Term list) {
-    if (Cell* c = CellOf(list)) {
-        FreeCellEntry(*c);
+    if (CellOf(list) != nullptr) {
+        FreeCell(list);
         ClearFullMark(list.tag);
     }
+}
+
+bool ReadStructure(Term t, int& functor, Term (&args)[kMaxArguments]) {
+    Slot* s = SlotOf(t);
+    if (s == nullptr) return false;
+    functor = s->functor;
+    std::copy(std::begin(s->args), std::end(s->args), args);
+    return true;
+}
+
+bool ReadCell(Term t, Term& head, Term& tail) {
+    Cell* c = CellOf(t);
+    if (c == nullptr) return false;
+    head = c->head;
+    tail = c->tail;
+    return true;
 }
 
 }  // namespace td

@@ -73,6 +73,10 @@ Term ArgumentOf(Term t, int n);
 // Head and tail of a list cell.
 Term ListHead(Term list);
 Term ListTail(Term list);
+// The functor id and the arguments of a structure in one step; false for any other term.
+bool ReadStructure(Term t, int& functor, Term (&args)[kMaxArguments]);
+// Head and tail of a list cell in one step; false for any other term.
+bool ReadCell(Term t, Term& head, Term& tail);
 // Frees a structure's slot (a list's first cell) and clears its table's full mark.
 void ReleaseSlot(Term structure);
 void ReleaseCell(Term list);

@@ -1,6 +1,8 @@
 #include "writer.h"
 
 #include <charconv>
+#include <cstring>
+#include <memory>
 #include <limits>
 #include <vector>
 
@@ -22,7 +24,8 @@ constexpr int kProgressWidth = 70;
 struct WriterState {
     int file = -1;
     std::string path;     // of the parse file being written; kept until it is closed whole
-    std::string buffer;
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kFlushSize);
+    std::size_t used = 0;
     int column = 0;
     std::vector<Term> aux;
     std::int32_t key = 0;
@@ -31,15 +34,42 @@ struct WriterState {
 
 WriterState w;
 
+void Emit(std::string_view text) {
+    if (w.file < 0) Fatal("No Output File");
+    if (text.size() > kFlushSize - w.used) {
+        OutFlush();
+        if (text.size() > kFlushSize) {
+            if (!TheHost().Write(w.file, text)) {
+                CheckInterrupt();
+                Fatal("Cant write file %s", w.path.c_str());
+            }
+            return;
+        }
+    }
+    std::memcpy(w.buffer.get() + w.used, text.data(), text.size());
+    w.used += text.size();
+}
+
+void EmitChar(char c) {
+    if (w.file < 0) Fatal("No Output File");
+    if (w.used == kFlushSize) OutFlush();
+    w.buffer[w.used++] = c;
+}
+
 void Put(std::string_view text, int width) {
-    Out(text);
+    Emit(text);
     w.column += width;
+}
+
+void PutChar(char c) {
+    EmitChar(c);
+    ++w.column;
 }
 
 // After "(" or "," between structure arguments.
 void MaybeBreak() {
     if (w.column >= kBreakColumn) {
-        Out("\r\n");
+        Emit("\r\n");
         w.column = 0;
     }
 }
@@ -107,48 +137,45 @@ std::string_view ProgressName(Term t, Functor f) {
     }
 }
 
-void PutStructure(Term t) {
-    Term args[kMaxArguments];
-    for (int i = 0; i < kMaxArguments; ++i) args[i] = ArgumentOf(t, i + 1);
-    std::string_view name = FunctorName(GetFunctor(t));
+void PutStructure(Term t, int functor, const Term (&args)[kMaxArguments]) {
+    std::string_view name = FunctorName(functor);
     Put(name, static_cast<int>(name.size()));
     if (!IsNull(args[0])) {
-        Put("(", 1);
+        PutChar('(');
         MaybeBreak();
         PutTerm(args[0]);
         for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
-            Put(",", 1);
+            PutChar(',');
             MaybeBreak();
             PutTerm(args[i]);
         }
-        Put(")", 1);
+        PutChar(')');
     }
     ReleaseSlot(t);
 }
 
 // A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
 // a continuation clause of its own, written after the current clause.
-void PutList(Term t) {
-    Put("[", 1);
-    Term cell = t;
+void PutList(Term cell, Term head, Term next) {
+    PutChar('[');
     int count = 1;
     for (;;) {
-        PutTerm(ListHead(cell));
-        Term next = ListTail(cell);
+        PutTerm(head);
         ReleaseCell(cell);
         if (next.tag == kTagNil) break;
-        if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
         ++count;
-        Put(",", 1);
+        PutChar(',');
         if (count == kListCut) {
+            if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
             std::int32_t n = NextKeyNumber();
             PutTerm(Structure(Functor::ref, {KeyTerm(n)}));
             AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
             break;
         }
         cell = next;
+        if (!ReadCell(cell, head, next)) Fatal("Illegal list term");
     }
-    Put("]", 1);
+    PutChar(']');
 }
 
 void PutInteger(std::int32_t v) {
@@ -184,42 +211,37 @@ void OutInit(std::string& path) {
     }
     w.file = file;
     w.path = path;
-    w.buffer.clear();
+    w.used = 0;
     w.column = 0;
 }
 
-void Out(std::string_view text) {
-    if (w.file < 0) Fatal("No Output File");
-    w.buffer.append(text);
-    if (w.buffer.size() >= kFlushSize) OutFlush();
-}
+void Out(std::string_view text) { Emit(text); }
 
 void OutAtomFar(std::string_view text, bool quoted) {
     if (!quoted) {
         Out(text);
         return;
     }
-    Out("'");
+    EmitChar('\'');
     std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\'' || text[i] == '`') {
-            Out(text.substr(from, i + 1 - from));  // the quote, then the same quote again
-            from = i;
-        }
+    for (std::size_t i = 0; (i = text.find_first_of("'`", i)) != std::string_view::npos; ++i) {
+        Emit(text.substr(from, i + 1 - from));  // up to the quote, which then comes again
+        from = i;
     }
-    Out(text.substr(from));
-    Out("'");
+    Emit(text.substr(from));
+    EmitChar('\'');
 }
 
 void OutAtomNear(std::string_view text, bool quoted) { OutAtomFar(text, quoted); }
 
 void OutFlush() {
-    if (w.file < 0 || w.buffer.empty()) return;
-    if (!TheHost().Write(w.file, w.buffer)) {
+    if (w.file < 0 || w.used == 0) return;
+    std::string_view data(w.buffer.get(), w.used);
+    w.used = 0;
+    if (!TheHost().Write(w.file, data)) {
         CheckInterrupt();
         Fatal("Cant write file %s", w.path.c_str());
     }
-    w.buffer.clear();
 }
 
 void OutClose() {
@@ -234,7 +256,7 @@ void OutClose() {
 void OutAbort() {
     if (w.file >= 0) TheHost().Close(w.file);
     w.file = -1;
-    w.buffer.clear();
+    w.used = 0;
     if (!w.path.empty()) TheHost().Remove(w.path);
     w.path.clear();
 }
@@ -269,17 +291,15 @@ void PutTerm(Term t) {
     case kTagInteger: PutInteger(t.value); return;
     default: break;
     }
-    switch (KindOf(t)) {
-    case TermKind::kConstant: {
-        std::string_view text = ConstantText(t);
-        OutAtomFar(text, true);
-        w.column += static_cast<int>(text.size()) + 2;
-        return;
-    }
-    case TermKind::kStructure: PutStructure(t); return;
-    case TermKind::kList: PutList(t); return;
-    default: Fatal("PutTerm: Illegal term");
-    }
+    int functor;
+    Term args[kMaxArguments];
+    if (ReadStructure(t, functor, args)) return PutStructure(t, functor, args);
+    Term head, tail;
+    if (ReadCell(t, head, tail)) return PutList(t, head, tail);
+    if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
+    std::string_view text = ConstantText(t);
+    OutAtomFar(text, true);
+    w.column += static_cast<int>(text.size()) + 2;
 }
 
 void AddAux(Term t) { w.aux.push_back(t); }
