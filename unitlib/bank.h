@@ -1,0 +1,134 @@
+// unitbank: reads the parse files that td_syntax writes, walks every compilation unit, makes
+// the entities, resolves names and records calls and tasking statements, and writes the
+// library file. One Bank object is one run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bank_model.h"
+#include "bank_predefined.h"
+#include "bank_scope.h"
+#include "bank_trees.h"
+#include "decl_names.h"
+#include "fact_store.h"
+#include "term.h"
+
+namespace bank {
+
+inline constexpr std::string_view kParseExtension = ".par";
+inline constexpr std::string_view kLibraryExtension = ".PAL";
+inline constexpr std::string_view kPredefinedUnitFile = "unitbank.pdf";
+inline constexpr std::string_view kUsage = "usage: unitbank [@]parse_file_arg [,library_file {,flag}]";
+
+// The next field of a comma argument list, as text: leading and trailing blanks dropped, the
+// rest after the comma kept with its own blanks. False when text holds nothing but blanks.
+bool NextFieldText(std::string_view text, std::string& field, std::string& rest);
+
+class Bank {
+ public:
+  Bank();
+
+  // The whole run on the command tail. False when the run fails ("Abnormal termination.");
+  // fatal errors end it through ul::ProgramExit.
+  bool Execute(const std::string& tail);
+
+  const RunModel& model() const { return model_; }
+
+ private:
+  // Where the walk stands: keys of the enclosing declaration subtrees, names of the enclosing
+  // entities, ids of the enclosing entities and tasking records (all innermost first), and the
+  // region of that id path.
+  struct Ctx {
+    ul::Term keys;
+    ul::Term names;
+    ul::Term ids;
+    RegionId region = kOuterRegion;
+  };
+  // One step of the walk: a term to visit, or the work due after a subtree.
+  struct Frame {
+    enum Kind { kVisit, kAfterRegion, kEndExpand, kEndUnit } kind = kVisit;
+    ul::Term term;  // the term to visit; the key for kEndExpand
+    Ctx ctx;
+    ul::AtomId node_kind = 0;  // kAfterRegion: the declaration's node kind
+    RegionId region = kOuterRegion;
+  };
+
+  // The run (bank_run.cpp).
+  void ProcessFlags(std::string flags);
+  void ProcessParseArgument(const std::string& arg);
+  bool AnalyzeParseFile(const std::string& name);
+  std::string FullPath(const std::string& name) const;
+  // Reads a parse file into a key table; gives the ada_file header and the compilation units.
+  struct ParseFileContent {
+    std::optional<ul::Term> header;                   // the first ada_file clause
+    std::vector<std::pair<ul::Term, ul::Term>> units;  // (key, compilation_unit tree) in file order
+  };
+  ParseFileContent ReadParseFile(const std::string& path, KeyTable& table);
+  void RecordParseFile(const std::string& path);
+  void WriteLibraryFile();
+
+  // The walk (bank_walk.cpp).
+  void AnalyzeKeyedTree(ul::Term key, ul::Term tree);
+  void Walk(ul::Term root, const Ctx& ctx);
+  void HandleNode(ul::Term node, const Ctx& ctx, std::vector<Frame>& stack);
+  bool HandleTasking(ul::Term node, const Ctx& ctx, std::vector<Frame>& stack);
+  std::optional<ul::Declaration> DeclarationOf(ul::Term node);
+  bool AcceptsDeclaration(ul::Term tree);
+  std::int32_t CreateEntity(ul::Term node, const ul::Declaration& d, const Ctx& ctx);
+  RunEntity* FindDeclaration(ul::Term name_path, const Ctx& ctx, bool stub, ul::Term body_key);
+  bool ProfileMatches(const RunEntity& decl, ul::Term body_key);
+  void CreateObject(ul::Term node, const Ctx& ctx, ul::Term name_path, std::int32_t id);
+  void MakeCopies(EntRef source, std::int32_t parent, ul::Term parent_path);
+  void Enclose(const Ctx& ctx, std::int32_t id);
+  void ExportedTest(std::int32_t id, ul::AtomId cls, const Ctx& ctx);
+  void AddSrcpos(std::vector<ul::Term>& attrs, ul::Term node, ul::AtomId functor);
+  ul::Term SubprogramKind(ul::Term spec);
+  bool RegisterUnit(ul::Term key, ul::Term unit, ul::UnitInfo& info);
+  ul::Term SubunitLineage(ul::Term names);
+
+  // Names and resolution (bank_resolve.cpp).
+  void ProcessContextClause(ul::Term unit, const ul::UnitInfo& info);
+  bool FindUnit(ul::Term name_path, ul::AtomId category);
+  void ConsultAuxiliary(ul::Term module);
+  // Calls on_hit with each id that the name resolves to, in order, until it returns true.
+  bool FindInScope(ul::Term name, const std::function<bool(EntRef)>& on_hit);
+  std::optional<EntRef> FindInScopeFirst(ul::Term name);
+  std::optional<EntRef> SimpleLookup(ul::Term name);
+  std::string ReconstructName(ul::Term name);
+
+  // Tasking and call records (bank_tasking.cpp).
+  std::int32_t Owner(const Ctx& ctx) const;
+  void AlternativeAttribute(std::vector<ul::Term>& attrs);
+  void SrcposAttribute(std::vector<ul::Term>& attrs, ul::Term pos, ul::AtomId functor);
+  std::int32_t AcceptRecord(ul::Term node, const Ctx& ctx);
+  void CallRecord(ul::Term node, ul::Term name, ul::AtomId kind, const Ctx& ctx);
+  void FunctionCallRecord(ul::Term node, ul::Term name, const Ctx& ctx);
+
+  ul::FactStore store_;    // the predefined-unit file's terms
+  ul::FactStore scratch_;  // the keyed tree that the declaration-name module follows
+  RunModel model_;
+  Environment env_{model_};
+  KeyedTrees trees_;
+  Regions regions_;
+  Scope scope_{regions_};
+  KeySet expanding_;       // keys whose trees the walk is inside of
+
+  bool task_type_seen_ = false;
+  bool library_requested_ = false;
+  std::string library_file_;
+
+  // The parse file being analysed.
+  std::string current_path_;
+  ul::Term current_module_;
+  ul::Term source_file_;
+  std::vector<ul::Term> auxiliary_modules_;
+  std::optional<ul::Term> alternative_pos_;  // current_alternative_pos
+};
+
+}  // namespace bank

@@ -1,0 +1,250 @@
+// Name resolution: the context clause of a compilation unit (withed and used names, the
+// specification of a body, the ancestors of a subunit), auxiliary parse files, name lookup
+// through the visible names and the children of entities, and names turned back into text.
+#include <string>
+#include <vector>
+
+#include "bank.h"
+#include "bank_words.h"
+#include "program.h"
+#include "host.h"
+#include "term_text.h"
+#include "utility.h"
+
+namespace bank {
+
+using ul::Term;
+
+namespace {
+
+Term IdText(Term id) {
+  id = id.Deref();
+  return id.Is(W().id, 1) ? id.Arg(1).Deref() : id;
+}
+
+}  // namespace
+
+void Bank::ProcessContextClause(Term unit, const ul::UnitInfo& info) {
+  const Words& w = W();
+  for (Term withed : ul::ListElements(info.withed_names)) {
+    withed = withed.Deref();
+    if (!FindUnit(Term::List({withed}), w.library_unit)) {
+      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Withed unit "), withed, Term::Atom(" not in library")});
+    }
+    if (auto e = env_.FirstLibraryNamed(UpperAtom(withed))) {
+      scope_.Add({e->own_name, e->ref, kOuterRegion, w.withed});
+    }
+  }
+  for (Term used : ul::ListElements(info.used_names)) {
+    used = used.Deref();
+    Term ids = used.Is(w.expanded_name, 1) ? used.Arg(1) : used;
+    std::optional<EntRef> p = FindInScopeFirst(used);
+    if (!p) {
+      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve use clause reference to: "), ids});
+      continue;
+    }
+    auto pkg = env_.Lookup(*p);
+    if (!pkg || pkg->cls != w.package) {
+      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Use clause specifying non-package "), ids});
+      continue;
+    }
+    for (EntRef c : env_.Children(*p)) {
+      if (!env_.IsExported(c)) continue;
+      if (auto info_c = env_.Lookup(c)) scope_.Add({info_c->own_name, c, kOuterRegion, w.used});
+    }
+  }
+  // A library unit body: the auxiliary consult of its specification's parse file.
+  if (auto body = FindSubterm(trees_, unit, 5, [&](Term t) { return t.Functor() == w.library_unit_b; })) {
+    if (auto id = FindSubterm(trees_, *body, 5, [&](Term t) { return t.Is(w.id, 1); })) {
+      FindUnit(Term::List({id->Arg(1).Deref()}), w.library_unit);
+    }
+  }
+  // A subunit: every ancestor unit must have been analysed before.
+  auto sub = FindSubterm(trees_, unit, 5, [&](Term t) {
+    return t.Is(w.subunit, 2) && t.Arg(1).Deref().Is(w.expanded_name, 1);
+  });
+  if (sub) {
+    std::vector<Term> names;
+    for (Term id : ul::ListElements(sub->Arg(1).Deref().Arg(1))) names.push_back(IdText(id));
+    for (Term path = ul::roriviz(Term::List(names)); path.Deref().IsList(); path = path.Deref().Tail()) {
+      if (FindUnit(path, w.subunit) || FindUnit(path, w.library_unit_b) || FindUnit(path, w.library_unit)) continue;
+      ul::WriteLine({Term::Atom("SEMANTICAL ERROR: "), Term::Atom("Subunit ancestor unit "), path,
+                     Term::Atom(" not found in library")});
+      ul::Halt(-2);
+    }
+  }
+}
+
+bool Bank::FindUnit(Term name_path, ul::AtomId category) {
+  auto key = env_.FindUnit(name_path, category);
+  if (!key) return false;
+  Term k = key->Deref();
+  if (k.Is(W().key, 2)) ConsultAuxiliary(k.Arg(1).Deref());
+  return true;
+}
+
+void Bank::ConsultAuxiliary(Term module) {
+  module = module.Deref();
+  if (module.IsAtom(W().predefined_module) || ul::Identical(module, current_module_)) return;
+  for (Term m : auxiliary_modules_) {
+    if (ul::Identical(m, module)) return;
+  }
+  const ParseFileRecord* file = model_.ParseFileOfModule(module);
+  if (file == nullptr) return;
+  ul::WriteLine({Term::Atom("Consulting auxiliary parse file: "), Term::Atom(file->path)});
+  // The trees of a file analysed before are kept; a file not kept is read again.
+  if (!trees_.AddAuxiliary(file->path)) {
+    auto table = std::make_shared<KeyTable>();
+    ReadParseFile(file->path, *table);
+    trees_.AddAuxiliary(table);
+  }
+  auxiliary_modules_.push_back(module);
+}
+
+// ---- Lookup ---------------------------------------------------------------------------------
+
+std::optional<EntRef> Bank::SimpleLookup(Term name) {
+  ul::AtomId upper = UpperAtom(name);
+  if (auto id = scope_.Lookup(upper)) return id;
+  for (const auto& [n, id] : env_.AlwaysVisible()) {
+    if (n == upper) return id;
+  }
+  return std::nullopt;
+}
+
+std::optional<EntRef> Bank::FindInScopeFirst(Term name) {
+  std::optional<EntRef> first;
+  FindInScope(name, [&](EntRef id) {
+    first = id;
+    return true;
+  });
+  return first;
+}
+
+bool Bank::FindInScope(Term name, const std::function<bool(EntRef)>& on_hit) {
+  const Words& w = W();
+  Term t = name.Deref();
+  auto simple = [&](Term n) {
+    auto id = SimpleLookup(n);
+    return id && on_hit(*id);
+  };
+  auto selector_name = [&](Term x) -> std::optional<Term> {
+    x = x.Deref();
+    if (x.Is(w.id, 1) || x.Is(w.character_lit, 1)) return x.Arg(1).Deref();
+    if (x.Is(w.op_symbol, 1) && x.Arg(1).Deref().Is(w.string_lit, 1)) return x.Arg(1).Deref().Arg(1).Deref();
+    return std::nullopt;
+  };
+  if (t.Is(w.id, 1)) return simple(t.Arg(1));
+  if (t.Is(w.name, 1)) {
+    Term x = t.Arg(1).Deref();
+    if (auto n = selector_name(x)) return simple(*n);
+    if (x.Is(w.indexed_component, 2)) {
+      Term p = x.Arg(1).Deref();
+      if (p.Is(w.prefix, 1)) return FindInScope(p.Arg(1), on_hit);
+    }
+    if (x.Is(w.attribute, 2)) return false;
+    if (x.Is(w.selected_component, 2)) {
+      Term sel = x.Arg(2).Deref();
+      if (sel.IsAtom(w.selector)) return false;
+      Term p = x.Arg(1).Deref();
+      std::optional<Term> n = sel.Is(w.selector, 1) ? selector_name(sel.Arg(1)) : std::nullopt;
+      if (p.Is(w.prefix, 1) && n) {
+        ul::AtomId upper = UpperAtom(*n);
+        return FindInScope(p.Arg(1), [&](EntRef q) {
+          for (EntRef c : env_.ChildrenNamed(q, upper)) {
+            if (on_hit(c)) return true;
+          }
+          return false;
+        });
+      }
+    }
+  }
+  if (t.Is(w.expanded_name, 1)) {
+    std::vector<Term> ids = ul::ListElements(t.Arg(1));
+    if (ids.empty()) return false;
+    std::optional<EntRef> reached = SimpleLookup(IdText(ids[0]));
+    for (std::size_t i = 1; reached && i < ids.size(); ++i) {
+      std::vector<EntRef> next = env_.ChildrenNamed(*reached, UpperAtom(IdText(ids[i])));
+      reached = next.empty() ? std::nullopt : std::optional<EntRef>(next.front());
+    }
+    return reached && on_hit(*reached);
+  }
+  ul::WriteLine({Term::Atom("INTERNAL ERROR: "), Term::Atom("find_in_scope: "), t});
+  return false;
+}
+
+// ---- Names as text --------------------------------------------------------------------------
+
+std::string Bank::ReconstructName(Term name) {
+  const Words& w = W();
+  static const ul::AtomId kOperatorNodes[] = {ul::Intern("relational_op"), ul::Intern("binary_adding_op"),
+                                              ul::Intern("unary_adding_op"), ul::Intern("multiplying_op")};
+  auto joined = [](Term list, const char* sep) {
+    std::string s;
+    bool first = true;
+    for (Term e : ul::ListElements(list)) {
+      if (!first) s += sep;
+      first = false;
+      s += ul::TextOf(IdText(e));
+    }
+    return s;
+  };
+  // Names nest through their prefixes: the text is built from the inside out, each level
+  // adding what follows its prefix.
+  std::vector<std::string> suffixes;
+  std::string text;
+  Term t = name.Deref();
+  for (;;) {
+    if (t.IsAtomic()) {
+      text = t.IsAtom(w.empty) ? "" : t.IsAtom(w.dontcare) ? "..." : ul::TextOf(t);
+      break;
+    }
+    if (t.Is(w.name, 1) || t.Is(w.op_symbol, 1)) {
+      t = t.Arg(1).Deref();
+      continue;
+    }
+    bool leaf = t.Is(w.id, 1) || t.Is(w.numeric_lit, 1) || t.Is(w.character_lit, 1) || t.Is(w.string_lit, 1);
+    for (ul::AtomId op : kOperatorNodes) leaf = leaf || t.Is(op, 1);
+    if (leaf) {
+      text = ul::TextOf(t.Arg(1).Deref());
+      break;
+    }
+    if (t.Is(w.id_list, 1)) {
+      text = joined(t.Arg(1), ", ");
+      break;
+    }
+    if (t.Is(w.expanded_name, 1)) {
+      text = joined(t.Arg(1), ".");
+      break;
+    }
+    if (t.Is(w.indexed_component, 2) && t.Arg(1).Deref().Is(w.prefix, 1)) {
+      t = t.Arg(1).Deref().Arg(1).Deref();
+      continue;
+    }
+    if (t.Is(w.selected_component, 2) && t.Arg(1).Deref().Is(w.prefix, 1)) {
+      Term sel = t.Arg(2).Deref();
+      std::optional<std::string> suffix;
+      if (sel.IsAtom(w.selector)) {
+        suffix = ".all";
+      } else if (sel.Is(w.selector, 1)) {
+        Term x = sel.Arg(1).Deref();
+        if (x.Is(w.id, 1) || x.Is(w.character_lit, 1)) suffix = "." + ul::TextOf(x.Arg(1).Deref());
+        if (x.Is(w.op_symbol, 1) && x.Arg(1).Deref().Is(w.string_lit, 1)) {
+          suffix = "." + ul::TextOf(x.Arg(1).Deref().Arg(1).Deref());
+        }
+      }
+      if (suffix) {
+        suffixes.push_back(*suffix);
+        t = t.Arg(1).Deref().Arg(1).Deref();
+        continue;
+      }
+    }
+    text = "<" + std::string(t.IsCompound() ? ul::SymbolText(t.Functor()) : "") + ">";
+    ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to reconstruct source for: "), Term::Atom(text)});
+    break;
+  }
+  for (auto it = suffixes.rbegin(); it != suffixes.rend(); ++it) text += *it;
+  return text;
+}
+
+}  // namespace bank

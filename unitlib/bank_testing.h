@@ -1,0 +1,145 @@
+// Helpers of the unitbank tests: scratch directories, running the built programs, files.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bank::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteText(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// A fresh directory under /tmp, removed at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/ubank-test-XXXXXX";
+    path_ = ::mkdtemp(name);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+inline std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Runs a built program (from the bin directory) in dir, with the arguments, and the
+// environment assignments in front ("TZ=UTC").
+inline RunResult RunProgramIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
+                     const std::string& env = "TZ=UTC") {
+  std::string cmd = "cd " + Quote(dir.string()) + " && " + env + " " + Quote(std::string(TANDOL_BIN_DIR) + "/" + program);
+  for (const std::string& a : args) cmd += " " + Quote(a);
+  cmd += " >" + Quote((dir / ".run-out").string()) + " 2>" + Quote((dir / ".run-err").string());
+  RunResult r;
+  int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadText(dir / ".run-out");
+  r.err = ReadText(dir / ".run-err");
+  fs::remove(dir / ".run-out");
+  fs::remove(dir / ".run-err");
+  return r;
+}
+
+// Text with every CR LF turned into LF; ok is false when a line ends in a bare LF.
+inline std::string Lines(const std::string& text, bool* all_crlf = nullptr) {
+  std::string out;
+  bool ok = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ok = false;
+    out += text[i];
+  }
+  if (all_crlf != nullptr) *all_crlf = ok;
+  return out;
+}
+
+inline std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+  for (std::size_t p = s.find(from); !from.empty() && p != std::string::npos; p = s.find(from, p + to.size())) {
+    s.replace(p, from.size(), to);
+  }
+  return s;
+}
+
+}  // namespace bank::testing
+
+#include "term.h"
+#include "term_text.h"
+
+namespace bank::testing {
+
+// Checks a library file: every line one fact that reads back as written, the predicates in
+// their fixed order. Gives the problems found, empty when none.
+inline std::string ValidateLibraryText(const std::string& text) {
+  static const char* const kOrder[] = {"parse_file_info", "compilation_unit", "entity",         "encloses",
+                                       "select_info",     "accept_info",      "delay_info",     "terminate_info",
+                                       "call_info",       "exported"};
+  static const unsigned kArity[] = {7, 7, 4, 2, 3, 4, 3, 3, 5, 1};
+  std::string problems;
+  int last_rank = 0;
+  std::size_t line_no = 0;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find("\r\n", begin);
+    if (end == std::string::npos) {
+      problems += "last line without CR LF\n";
+      break;
+    }
+    std::string line = text.substr(begin, end - begin);
+    begin = end + 2;
+    ++line_no;
+    std::vector<ul::Term> terms = ul::ReadAllTerms(line);
+    if (terms.size() != 1) {
+      problems += "line " + std::to_string(line_no) + ": not one clause\n";
+      continue;
+    }
+    if (ul::WriteClause(terms[0]) != line + "\r\n") {
+      problems += "line " + std::to_string(line_no) + ": does not read back unchanged\n";
+    }
+    int rank = 0;
+    for (int i = 0; i < 10; ++i) {
+      if (terms[0].Is(kOrder[i], kArity[i])) rank = i + 1;
+    }
+    if (rank == 0) problems += "line " + std::to_string(line_no) + ": unknown predicate\n";
+    if (rank < last_rank) problems += "line " + std::to_string(line_no) + ": predicate out of order\n";
+    last_rank = std::max(last_rank, rank);
+  }
+  return problems;
+}
+
+}  // namespace bank::testing

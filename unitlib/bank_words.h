@@ -1,0 +1,33 @@
+// The atoms that unitbank reads in parse trees and writes into the library file, interned once.
+#pragma once
+
+#include "term.h"
+
+namespace bank {
+
+struct Words {
+  // Writer and unit nodes.
+  ul::AtomId keyed_tree, key, ref, ada_file, compilation_unit, library_unit, secondary_unit,
+      library_unit_b, subunit, proper_b, expanded_name, id, id_list;
+  // Declarations and their parts.
+  ul::AtomId subprogram_d, subprogram_b, package_d, package_b, task_d, task_b, b_stub, generic_d,
+      generic_instantiation, object_d, number_d, type_d, subtype_d, entry_d, renaming_d,
+      exception_d, package_spec, generic_spec, subprogram_spec, formal_part, srcpos;
+  // Statements, names and expressions.
+  ul::AtomId aggregate, delay_stmt, selective_wait, select_alternative, accept_stmt,
+      delay_alternative, terminate_alternative, call_stmt, entry_call_stmt, timed_entry_call,
+      conditional_entry_call, primary, prefix, name, indexed_component, selected_component,
+      selector, attribute, op_symbol, string_lit, character_lit, numeric_lit;
+  // Classes.
+  ul::AtomId package, subprogram, task, task_type, generic, instantiation, object, number, type,
+      subtype, entry, renaming, exception;
+  // Other words.
+  ul::AtomId procedure, function, anonymous, spec, body, instance, subprogram_kind, generic_ref,
+      alternative, predefined_module, empty, dontcare, constant, declared, withed, used, time,
+      date, call_kind_function;
+};
+
+// The interned words (made on first use).
+const Words& W();
+
+}  // namespace bank

@@ -1,0 +1,4 @@
+procedure Solo (N : Integer) is
+begin
+   null;
+end Solo;

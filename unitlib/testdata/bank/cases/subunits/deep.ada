@@ -1,0 +1,5 @@
+separate (Parent.Work)
+procedure Deep is
+begin
+   null;
+end Deep;

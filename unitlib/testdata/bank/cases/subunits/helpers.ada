@@ -1,0 +1,7 @@
+separate (Parent)
+package body Helpers is
+   procedure Help is
+   begin
+      null;
+   end Help;
+end Helpers;

@@ -1,0 +1,5 @@
+separate (Parent)
+task body Server is
+begin
+   accept Ping;
+end Server;
