@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <vector>
@@ -41,6 +42,14 @@ public:
         if (out_.empty()) return;
         WriteAll(STDOUT_FILENO, out_);  // nothing sensible is left to do when the console fails
         out_.clear();
+    }
+    void FlushProgress() override {
+        struct timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+        if (ms - lastProgressMs_ < kProgressIntervalMs) return;
+        lastProgressMs_ = ms;
+        FlushOut();
     }
     void WriteErr(std::string_view text) override {
         FlushOut();
@@ -104,7 +113,9 @@ public:
 
 private:
     static constexpr std::size_t kOutLimit = 1 << 15;
+    static constexpr long long kProgressIntervalMs = 40;
     std::string out_;
+    long long lastProgressMs_ = -kProgressIntervalMs;
 };
 
 Host* g_host = nullptr;

@@ -15,6 +15,9 @@ public:
     // Standard output, buffered until FlushOut (or until the error output is written).
     virtual void WriteOut(std::string_view text) = 0;
     virtual void FlushOut() = 0;
+    // Flushes a progress line; lines that come faster than the eye can follow are flushed
+    // together with a later one.
+    virtual void FlushProgress() = 0;
     // Error output; standard output is flushed first so that the two streams keep their order.
     virtual void WriteErr(std::string_view text) = 0;
 

@@ -32,6 +32,7 @@ public:
         if (!interruptOn.empty() && text.find(interruptOn) != std::string_view::npos) RequestInterrupt();
     }
     void FlushOut() override {}
+    void FlushProgress() override {}
     void WriteErr(std::string_view text) override { err.append(text); }
 
     bool ReadFile(const std::string& path, std::string& data) override {

@@ -78,20 +78,29 @@ constexpr Keyword kKeywords[] = {
 constexpr int kKeywordCount = static_cast<int>(std::size(kKeywords));
 static_assert(kKeywordCount == 63);
 
-// For each letter, the first keyword that begins with it or a later letter.
-constexpr std::array<int, 27> MakeLetterIndex() {
-    std::array<int, 27> index{};
-    int k = 0;
-    for (int letter = 0; letter < 26; ++letter) {
-        while (k < kKeywordCount && kKeywords[k].word[0] < 'A' + letter) ++k;
-        index[static_cast<std::size_t>(letter)] = k;
-    }
-    index[26] = kKeywordCount;
-    return index;
-}
-constexpr std::array<int, 27> kLetterIndex = MakeLetterIndex();
+constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr unsigned HashUpper(std::string_view text) {
+    unsigned h = 0;
+    for (char c : text) h = h * 31 + static_cast<unsigned char>(Upper(c));
+    return h;
+}
+
+// The reserved words by a hash of their upper-case text, so that an identifier costs one
+// comparison; -1 marks an empty place.
+constexpr std::size_t kHashSize = 256;
+constexpr std::array<int, kHashSize> MakeKeywordHash() {
+    std::array<int, kHashSize> table{};
+    for (int& e : table) e = -1;
+    for (int k = 0; k < kKeywordCount; ++k) {
+        std::size_t h = HashUpper(kKeywords[k].word) % kHashSize;
+        while (table[h] >= 0) h = (h + 1) % kHashSize;
+        table[h] = k;
+    }
+    return table;
+}
+constexpr std::array<int, kHashSize> kKeywordHash = MakeKeywordHash();
+constexpr std::size_t kLongestKeyword = 9;  // EXCEPTION, PROCEDURE, TERMINATE
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
@@ -293,10 +302,11 @@ bool StrEqualNoCase(std::string_view a, std::string_view b) {
 }
 
 int LookupKeyword(std::string_view text) {
-    if (text.empty() || !IsLetter(static_cast<unsigned char>(text[0]))) return 0;
-    int letter = Upper(text[0]) - 'A';
-    for (int k = kLetterIndex[static_cast<std::size_t>(letter)]; k < kLetterIndex[static_cast<std::size_t>(letter) + 1]; ++k)
-        if (StrEqualNoCase(text, kKeywords[k].word)) return kKeywords[k].token;
+    if (text.size() < 2 || text.size() > kLongestKeyword) return 0;
+    for (std::size_t h = HashUpper(text) % kHashSize; kKeywordHash[h] >= 0; h = (h + 1) % kHashSize) {
+        const Keyword& k = kKeywords[kKeywordHash[h]];
+        if (StrEqualNoCase(text, k.word)) return k.token;
+    }
     return 0;
 }
 

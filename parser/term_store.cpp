@@ -144,7 +144,7 @@ int SearchTable(int table, int start, KnobType type, const char* invalid) {
     Knob& k = g.knobs[static_cast<std::size_t>(table)];
     if (k.full) return -1;
     int n = k.capacity;
-    start = ((start % n) + n) % n;
+    if (start < 0 || start >= n) start = ((start % n) + n) % n;
     int e = FirstFree(k, start + 1, n);
     if (e < 0) e = FirstFree(k, 0, start + 1);
     if (e < 0) SetFullMark(table);
@@ -178,18 +178,30 @@ void Allocate(KnobType type, int& cur, int& last, int capacity, Search search) {
     last = e;
 }
 
-Term AllocateSlot() {
-    Allocate(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots,
-             [](int t, int s) { return SrchStrcTbl(t, s); });
-    MarkUsed(g.knobs[static_cast<std::size_t>(g.curStrc)], g.lastSlot);
-    return Term{static_cast<std::uint16_t>(g.curStrc), g.lastSlot};
+// A free entry of the type: most often the one right after the last one allocated.
+template <typename Search>
+Term AllocateEntry(KnobType type, int& cur, int& last, int capacity, Search search) {
+    Knob& k = g.knobs[static_cast<std::size_t>(cur)];
+    int next = last + 1;
+    if (!k.full && next < capacity && (k.free[static_cast<std::size_t>(next) >> 6] >> (next & 63) & 1) != 0) {
+        last = next;
+    } else {
+        Allocate(type, cur, last, capacity, search);
+    }
+    MarkUsed(g.knobs[static_cast<std::size_t>(cur)], last);
+    return Term{static_cast<std::uint16_t>(cur), last};
 }
 
-Term AllocateCell() {
-    Allocate(kListTable, g.curList, g.lastCell, kListCells,
-             [](int t, int s) { return SrchListTbl(t, s); });
-    MarkUsed(g.knobs[static_cast<std::size_t>(g.curList)], g.lastCell);
-    return Term{static_cast<std::uint16_t>(g.curList), g.lastCell};
+Slot& AllocateSlot(Term& t) {
+    t = AllocateEntry(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots,
+                      [](int table, int s) { return SrchStrcTbl(table, s); });
+    return g.knobs[t.tag].slots[static_cast<std::size_t>(t.value)];
+}
+
+Cell& AllocateCell(Term& t) {
+    t = AllocateEntry(kListTable, g.curList, g.lastCell, kListCells,
+                      [](int table, int s) { return SrchListTbl(table, s); });
+    return g.knobs[t.tag].cells[static_cast<std::size_t>(t.value)];
 }
 
 // The last cell of a list, walking on from the remembered one when the list grew behind it.
@@ -335,8 +347,8 @@ void ResetConstantPool() {
 
 Term Structure(Functor f, std::initializer_list<Term> args) {
     if (args.size() > static_cast<std::size_t>(kMaxArguments)) Fatal("Structure: NumArgs too large");
-    Term t = AllocateSlot();
-    Slot& s = *SlotOf(t);
+    Term t;
+    Slot& s = AllocateSlot(t);
     s.functor = static_cast<std::uint8_t>(f);
     std::copy(args.begin(), args.end(), s.args);
     if (f == Functor::kNone) FreeSlot(t);  // id 0 marks a free slot
@@ -363,8 +375,8 @@ Term ExtractArgument(Term t, int n, bool release) {
 }
 
 Term Cons(Term head, Term tail) {
-    Term t = AllocateCell();
-    Cell& c = *CellOf(t);
+    Term t;
+    Cell& c = AllocateCell(t);
     c.head = head;
     c.tail = tail;
     c.last = IsListTerm(tail) ? CellOf(tail)->last : t;
@@ -454,33 +466,23 @@ Term ListTail(Term list) {
     return c != nullptr ? c->tail : kNil;
 }
 
-void ReleaseSlot(Term structure) {
-    if (SlotOf(structure) != nullptr) {
-        FreeSlot(structure);
-        ClearFullMark(structure.tag);
-    }
-}
-
-void ReleaseCell(Term list) {
-    if (CellOf(list) != nullptr) {
-        FreeCell(list);
-        ClearFullMark(list.tag);
-    }
-}
-
-bool ReadStructure(Term t, int& functor, Term (&args)[kMaxArguments]) {
+bool TakeStructure(Term t, int& functor, Term (&args)[kMaxArguments]) {
     Slot* s = SlotOf(t);
     if (s == nullptr) return false;
     functor = s->functor;
     std::copy(std::begin(s->args), std::end(s->args), args);
+    FreeSlot(t);
+    ClearFullMark(t.tag);
     return true;
 }
 
-bool ReadCell(Term t, Term& head, Term& tail) {
+bool TakeCell(Term t, Term& head, Term& tail) {
     Cell* c = CellOf(t);
     if (c == nullptr) return false;
     head = c->head;
     tail = c->tail;
+    FreeCell(t);
+    ClearFullMark(t.tag);
     return true;
 }
 

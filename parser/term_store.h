@@ -73,13 +73,11 @@ Term ArgumentOf(Term t, int n);
 // Head and tail of a list cell.
 Term ListHead(Term list);
 Term ListTail(Term list);
-// The functor id and the arguments of a structure in one step; false for any other term.
-bool ReadStructure(Term t, int& functor, Term (&args)[kMaxArguments]);
-// Head and tail of a list cell in one step; false for any other term.
-bool ReadCell(Term t, Term& head, Term& tail);
-// Frees a structure's slot (a list's first cell) and clears its table's full mark.
-void ReleaseSlot(Term structure);
-void ReleaseCell(Term list);
+// For the writer, which releases what it writes: the functor id and the arguments of a
+// structure (head and tail of a list cell), after which its slot (cell) is free and its table's
+// full mark clear. False for any other term.
+bool TakeStructure(Term t, int& functor, Term (&args)[kMaxArguments]);
+bool TakeCell(Term t, Term& head, Term& tail);
 
 // Number of tables allocated so far, the fixed numbers 0-6 included.
 int KnobCount();

@@ -46,7 +46,12 @@ void Emit(std::string_view text) {
             return;
         }
     }
-    std::memcpy(w.buffer.get() + w.used, text.data(), text.size());
+    char* dest = w.buffer.get() + w.used;
+    if (text.size() <= 16) {
+        for (char c : text) *dest++ = c;  // most pieces are a few characters long
+    } else {
+        std::memcpy(dest, text.data(), text.size());
+    }
     w.used += text.size();
 }
 
@@ -137,31 +142,28 @@ std::string_view ProgressName(Term t, Functor f) {
     }
 }
 
-void PutStructure(Term t, int functor, const Term (&args)[kMaxArguments]) {
+void PutStructure(int functor, const Term (&args)[kMaxArguments]) {
     std::string_view name = FunctorName(functor);
     Put(name, static_cast<int>(name.size()));
-    if (!IsNull(args[0])) {
-        PutChar('(');
+    if (IsNull(args[0])) return;
+    PutChar('(');
+    MaybeBreak();
+    PutTerm(args[0]);
+    for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
+        PutChar(',');
         MaybeBreak();
-        PutTerm(args[0]);
-        for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
-            PutChar(',');
-            MaybeBreak();
-            PutTerm(args[i]);
-        }
-        PutChar(')');
+        PutTerm(args[i]);
     }
-    ReleaseSlot(t);
+    PutChar(')');
 }
 
 // A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
 // a continuation clause of its own, written after the current clause.
-void PutList(Term cell, Term head, Term next) {
+void PutList(Term head, Term next) {
     PutChar('[');
     int count = 1;
     for (;;) {
         PutTerm(head);
-        ReleaseCell(cell);
         if (next.tag == kTagNil) break;
         ++count;
         PutChar(',');
@@ -172,8 +174,7 @@ void PutList(Term cell, Term head, Term next) {
             AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
             break;
         }
-        cell = next;
-        if (!ReadCell(cell, head, next)) Fatal("Illegal list term");
+        if (!TakeCell(next, head, next)) Fatal("Illegal list term");
     }
     PutChar(']');
 }
@@ -224,9 +225,11 @@ void OutAtomFar(std::string_view text, bool quoted) {
     }
     EmitChar('\'');
     std::size_t from = 0;
-    for (std::size_t i = 0; (i = text.find_first_of("'`", i)) != std::string_view::npos; ++i) {
-        Emit(text.substr(from, i + 1 - from));  // up to the quote, which then comes again
-        from = i;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'' || text[i] == '`') {
+            Emit(text.substr(from, i + 1 - from));  // up to the quote, which then comes again
+            from = i;
+        }
     }
     Emit(text.substr(from));
     EmitChar('\'');
@@ -293,9 +296,9 @@ void PutTerm(Term t) {
     }
     int functor;
     Term args[kMaxArguments];
-    if (ReadStructure(t, functor, args)) return PutStructure(t, functor, args);
+    if (TakeStructure(t, functor, args)) return PutStructure(functor, args);
     Term head, tail;
-    if (ReadCell(t, head, tail)) return PutList(t, head, tail);
+    if (TakeCell(t, head, tail)) return PutList(head, tail);
     if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
     std::string_view text = ConstantText(t);
     OutAtomFar(text, true);
@@ -337,7 +340,7 @@ void ShowProgress(Term t) {
     if (text.size() < kProgressWidth) text.append(kProgressWidth - text.size(), ' ');
     text += '\r';
     host.WriteOut(text);
-    host.FlushOut();
+    host.FlushProgress();
 }
 
 }  // namespace td
