@@ -108,22 +108,20 @@ lines=$(wc -l < "$src")
 
 # Best of three runs, in seconds.
 best() {
-    local best="" t s e
+    local best="" s e
     for _ in 1 2 3; do
         s=$(date +%s.%N)
         "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
         e=$(date +%s.%N)
-        t=$(echo "$e - $s" | bc -l)
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+        best=$(awk -v s="$s" -v e="$e" -v b="$best" 'BEGIN { t = e - s; if (b == "" || t < b) b = t; printf "%.3f", b }')
         rm -f "$out"/par/*
     done
-    printf '%.3f' "$best"
+    echo "$best"
 }
 
 t_td=$(best "$td" -l3 "$src" "$out/par")
 t_gcc=$(cd "$out" && best gcc -c -x ada -gnat83 -gnats "$src")
-ratio=$(echo "$t_td / $t_gcc" | bc -l)
 echo "input:               $src ($lines lines)"
 echo "td_syntax -l3:       ${t_td} s"
 echo "gcc -gnat83 -gnats:  ${t_gcc} s"
-printf 'ratio td/gcc:        %.2f\n' "$ratio"
+awk -v a="$t_td" -v b="$t_gcc" 'BEGIN { printf "ratio td/gcc:        %.2f\n", a / b }'

@@ -57,6 +57,7 @@ public:
     }
 
     bool ReadFile(const std::string& path, std::string& data) override {
+        if (path.find('\0') != std::string::npos) return false;  // names no file
         int fd;
         do {
             fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -84,6 +85,8 @@ public:
     }
 
     int CreateNew(const std::string& path, bool& taken) override {
+        taken = false;
+        if (path.find('\0') != std::string::npos) return -1;
         int fd;
         do {
             fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -92,6 +95,7 @@ public:
         return fd;
     }
     int CreateOrTruncate(const std::string& path) override {
+        if (path.find('\0') != std::string::npos) return -1;
         int fd;
         do {
             fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

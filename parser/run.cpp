@@ -84,7 +84,7 @@ void ProcessFile(const std::string& name, const std::string& dir) {
     r.inputName = name;
     if (!host.ReadFile(r.inputName, r.source)) {
         CheckInterrupt();
-        host.WriteOut(Format("Can't open input file: %s\n", r.inputName.c_str()));
+        host.WriteOut("Can't open input file: " + r.inputName + "\n");
         EndRun(kStatusFailed);
     }
     SplitPath(r.inputName, nullptr, &r.inputFileName);

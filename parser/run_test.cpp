@@ -313,6 +313,19 @@ TEST_F(ProgramTest, FilesThatCannotBeOpenedOrCreated) {
     EXPECT_EQ(o.status, 254);
     EXPECT_EQ(o.err, "Cant open report file adir\n");
     EXPECT_FALSE(Exists("P.par"));
+
+    std::string longName(5000, 'x');
+    o = Run({longName});
+    EXPECT_EQ(o.status, 254);
+    EXPECT_NE(o.out.find("Can't open input file: " + longName + "\n"), std::string::npos);
+
+    // A zero byte in a listed name names no file, not the file in front of it.
+    using namespace std::string_literals;
+    Write("LIST", "P.ADA\0junk"s);
+    o = Run({"-r=R", "@LIST"});
+    EXPECT_EQ(o.status, 254);
+    EXPECT_NE(o.out.find("Can't open input file: P.ADA\0junk\n"s), std::string::npos);
+    EXPECT_FALSE(Exists("P.par"));
 }
 
 TEST_F(ProgramTest, BinaryJunkNeverCrashes) {
