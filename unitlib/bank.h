@@ -30,6 +30,9 @@ inline constexpr std::string_view kUsage = "usage: unitbank [@]parse_file_arg [,
 // rest after the comma kept with its own blanks. False when text holds nothing but blanks.
 bool NextFieldText(std::string_view text, std::string& field, std::string& rest);
 
+// The program: runs one Bank on the command tail and gives the exit status.
+int Main(int argc, char** argv);
+
 class Bank {
  public:
   Bank();

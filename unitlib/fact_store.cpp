@@ -3,7 +3,10 @@
 #include "fact_store.h"
 
 #include <bit>
+#include <climits>
 #include <cstring>
+
+#include "program.h"
 
 namespace ul {
 
@@ -12,29 +15,62 @@ struct Chain {
   FactNode* tail = nullptr;
 };
 
+struct Link {
+  FactNode* prev = nullptr;
+  FactNode* next = nullptr;
+};
+
+// The chains a node can be on. Link 0: the predicate's chain. Link 1: the unkeyed chain (first
+// argument unbound, or no argument) or the chain of the first argument's principal key. Link 2,
+// for a structure as first argument: the chain of the whole argument when it is ground, else the
+// chain of the open structures of that name and arity.
+enum ChainKind { kAll, kUnkeyed, kPrincipal, kDeep, kOpen };
+
 struct FactNode {
   Term term;
   Ref ref = 0;
   std::int64_t stamp = 0;  // store order within the predicate
   bool ground = true;
   bool erased = false;
-  bool keyed = false;      // on a key chain (else on the unkeyed chain)
   int pins = 0;            // queries standing on this node
-  std::uint64_t key = 0;
+  ChainKind chain1 = kUnkeyed;
+  ChainKind chain2 = kAll;  // kAll: on no chain of link 2
+  std::uint64_t key1 = 0;
+  std::uint64_t key2 = 0;
   Predicate* pred = nullptr;
-  FactNode* prev = nullptr;  // the predicate's chain
-  FactNode* next = nullptr;
-  FactNode* kprev = nullptr;  // the key chain or the unkeyed chain
-  FactNode* knext = nullptr;
+  Link link[3];
 };
 
 struct Predicate {
   Chain all;
   Chain unkeyed;
-  std::unordered_map<std::uint64_t, Chain> by_key;
+  std::unordered_map<std::uint64_t, Chain> principal;
+  std::unordered_map<std::uint64_t, Chain> deep;
+  std::unordered_map<std::uint64_t, Chain> open;
   std::size_t live = 0;
   std::int64_t front_stamp = 0;
   std::int64_t back_stamp = 0;
+
+  std::unordered_map<std::uint64_t, Chain>* MapOf(ChainKind k) {
+    switch (k) {
+      case kPrincipal: return &principal;
+      case kDeep: return &deep;
+      case kOpen: return &open;
+      default: return nullptr;
+    }
+  }
+  Chain* Find(ChainKind k, std::uint64_t key) {
+    if (k == kAll) return &all;
+    if (k == kUnkeyed) return &unkeyed;
+    auto* m = MapOf(k);
+    auto it = m->find(key);
+    return it == m->end() ? nullptr : &it->second;
+  }
+  Chain& Get(ChainKind k, std::uint64_t key) {
+    if (k == kAll) return all;
+    if (k == kUnkeyed) return unkeyed;
+    return (*MapOf(k))[key];
+  }
 };
 
 namespace {
@@ -48,37 +84,59 @@ std::uint64_t PredicateKey(Term t) {
 
 std::uint64_t RecordKey(Term key) { return kRecordedBit | (std::uint64_t{key.Deref().Functor()} << 32); }
 
-// The index key of a bound first argument: equal for every two terms that can unify.
-std::uint64_t ArgKey(Term a) {
+std::uint64_t FloatBits(double d) {
+  if (d == 0) d = 0;  // -0.0 unifies with 0.0
+  return std::bit_cast<std::uint64_t>(d);
+}
+
+// The principal key of a bound term: equal for every two terms that can unify.
+std::uint64_t PrincipalKey(Term a) {
   switch (a.kind()) {
     case Kind::kStruct:
     case Kind::kList: return (((std::uint64_t{a.Functor()} << 24) ^ a.Arity()) << 3) | 5;
-    case Kind::kFloat: {
-      double d = a.AsFloat();
-      if (d == 0) d = 0;  // -0.0 unifies with 0.0
-      return (std::bit_cast<std::uint64_t>(d) * 0x9E3779B97F4A7C15ull) | 3;
-    }
+    case Kind::kFloat: return (FloatBits(a.AsFloat()) * 0x9E3779B97F4A7C15ull) | 3;
     default: return a.bits();  // atoms, integers and strings are one word each
   }
 }
 
-void PushBack(Chain& c, FactNode* n, FactNode* FactNode::*prev, FactNode* FactNode::*next) {
-  n->*prev = c.tail;
-  n->*next = nullptr;
-  if (c.tail) c.tail->*next = n; else c.head = n;
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h * 0xFF51AFD7ED558CCDull;
+}
+
+// A hash of a whole ground term: equal for every two ground terms that unify.
+std::uint64_t DeepKey(Term t) {
+  std::uint64_t h = 0;
+  static std::vector<Term> todo;
+  todo.clear();
+  todo.push_back(t);
+  while (!todo.empty()) {
+    Term x = todo.back().Deref();
+    todo.pop_back();
+    h = Mix(h, PrincipalKey(x));
+    for (std::uint32_t i = x.Arity(); i >= 1; --i) todo.push_back(x.Arg(i));
+  }
+  return h;
+}
+
+void PushBack(Chain& c, FactNode* n, int l) {
+  n->link[l].prev = c.tail;
+  n->link[l].next = nullptr;
+  if (c.tail) c.tail->link[l].next = n; else c.head = n;
   c.tail = n;
 }
 
-void PushFront(Chain& c, FactNode* n, FactNode* FactNode::*prev, FactNode* FactNode::*next) {
-  n->*next = c.head;
-  n->*prev = nullptr;
-  if (c.head) c.head->*prev = n; else c.tail = n;
+void PushFront(Chain& c, FactNode* n, int l) {
+  n->link[l].next = c.head;
+  n->link[l].prev = nullptr;
+  if (c.head) c.head->link[l].prev = n; else c.tail = n;
   c.head = n;
 }
 
-void Remove(Chain& c, FactNode* n, FactNode* FactNode::*prev, FactNode* FactNode::*next) {
-  if (n->*prev) (n->*prev)->*next = n->*next; else c.head = n->*next;
-  if (n->*next) (n->*next)->*prev = n->*prev; else c.tail = n->*prev;
+void Remove(Chain& c, FactNode* n, int l) {
+  Link& k = n->link[l];
+  if (k.prev) k.prev->link[l].next = k.next; else c.head = k.next;
+  if (k.next) k.next->link[l].prev = k.prev; else c.tail = k.prev;
 }
 
 // Unifies pattern with a stored term. Stored variables are never bound: a term that holds
@@ -91,19 +149,40 @@ bool Match(Term pattern, const FactNode* n) {
 
 }  // namespace
 
+Term RefTerm(Ref r) {
+  if (r > static_cast<Ref>(INT32_MAX)) RunTimeError("Too many stored terms");
+  return Term::Struct("$ref", {Term::Int(static_cast<std::int32_t>(r))});
+}
+
+Ref RefOf(Term t) {
+  t = t.Deref();
+  if (!t.Is("$ref", 1) || !t.Arg(1).IsInt()) return 0;
+  return static_cast<Ref>(t.Arg(1).AsInt());
+}
+
 // ---- Query ----------------------------------------------------------------------------------
 
 Query::Query(FactStore& store, Term pattern) : store_(store), pattern_(pattern) {
   Init(PredicateKey(pattern));
   Term p = pattern.Deref();
-  if (p.Arity() > 0 && !p.Arg(1).IsVar()) {
-    by_key_ = true;
-    key_ = ArgKey(p.Arg(1));
+  Term a = p.Arity() > 0 ? p.Arg(1).Deref() : Term();
+  if (!a.IsValid() || a.IsVar()) {
+    cursors_[cursor_count_++].chain = kAll;
+    return;
   }
+  std::uint64_t pk = PrincipalKey(a);
+  if (a.IsCompound() && IsGround(a)) {
+    cursors_[cursor_count_++] = Cursor{2, kDeep, DeepKey(a)};
+    cursors_[cursor_count_++] = Cursor{2, kOpen, pk};
+  } else {
+    cursors_[cursor_count_++] = Cursor{1, kPrincipal, pk};
+  }
+  cursors_[cursor_count_++] = Cursor{1, kUnkeyed, 0};
 }
 
 Query::Query(FactStore& store, Term key, Term pattern, InRecorded) : store_(store), pattern_(pattern) {
   Init(RecordKey(key));
+  cursors_[cursor_count_++].chain = kAll;
 }
 
 void Query::Init(std::uint64_t pred_key) {
@@ -112,42 +191,37 @@ void Query::Init(std::uint64_t pred_key) {
 }
 
 Query::~Query() {
-  for (FactNode* n : pos_) if (n) store_.Unpin(n);
+  for (int i = 0; i < cursor_count_; ++i) {
+    if (cursors_[i].pos) store_.Unpin(cursors_[i].pos);
+  }
 }
 
-// The next live node in store order after the positions, which it advances.
+// The next live node in store order after the cursors' positions; advances that cursor.
 FactNode* Query::NextCandidate() {
-  auto after = [&](int i) -> FactNode* {
+  FactNode* best = nullptr;
+  int best_i = -1;
+  for (int i = 0; i < cursor_count_; ++i) {
+    Cursor& c = cursors_[i];
     FactNode* n;
-    if (!by_key_) {
-      n = started_[0] ? pos_[0]->next : pred_->all.head;
-      while (n && n->erased) n = n->next;
-      return n;
-    }
-    if (started_[i]) {
-      n = pos_[i]->knext;
-    } else if (i == 1) {
-      n = pred_->unkeyed.head;
+    if (c.started) {
+      n = c.pos->link[c.link].next;
     } else {
-      auto it = pred_->by_key.find(key_);
-      n = it == pred_->by_key.end() ? nullptr : it->second.head;
+      Chain* ch = pred_->Find(static_cast<ChainKind>(c.chain), c.key);
+      n = ch ? ch->head : nullptr;
     }
-    while (n && n->erased) n = n->knext;
-    return n;
-  };
-  FactNode* a = after(0);
-  FactNode* b = by_key_ ? after(1) : nullptr;
-  int which;
-  if (a && b) which = a->stamp < b->stamp ? 0 : 1;
-  else if (a) which = 0;
-  else if (b) which = 1;
-  else return nullptr;
-  FactNode* n = which == 0 ? a : b;
-  ++n->pins;
-  if (pos_[which]) store_.Unpin(pos_[which]);
-  pos_[which] = n;
-  started_[which] = true;
-  return n;
+    while (n && n->erased) n = n->link[c.link].next;
+    if (n && (!best || n->stamp < best->stamp)) {
+      best = n;
+      best_i = i;
+    }
+  }
+  if (!best) return nullptr;
+  Cursor& c = cursors_[best_i];
+  ++best->pins;
+  if (c.pos) store_.Unpin(c.pos);
+  c.pos = best;
+  c.started = true;
+  return best;
 }
 
 bool Query::Next() {
@@ -178,7 +252,7 @@ FactStore::FactStore() = default;
 FactStore::~FactStore() {
   for (auto& [k, p] : predicates_) {
     for (FactNode* n = p->all.head; n;) {
-      FactNode* next = n->next;
+      FactNode* next = n->link[0].next;
       delete n;
       n = next;
     }
@@ -206,20 +280,21 @@ Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) 
   n->ref = next_ref_++;
   n->pred = &p;
   Term t = n->term;
-  if (indexed && t.Arity() > 0 && !t.Arg(1).IsVar()) {
-    n->keyed = true;
-    n->key = ArgKey(t.Arg(1));
+  Term a = indexed && t.Arity() > 0 ? t.Arg(1).Deref() : Term();
+  if (a.IsValid() && !a.IsVar()) {
+    n->chain1 = kPrincipal;
+    n->key1 = PrincipalKey(a);
+    if (a.IsCompound()) {
+      bool g = IsGround(a);
+      n->chain2 = g ? kDeep : kOpen;
+      n->key2 = g ? DeepKey(a) : n->key1;
+    }
   }
-  Chain& k = n->keyed ? p.by_key[n->key] : p.unkeyed;
-  if (front) {
-    n->stamp = --p.front_stamp;
-    PushFront(p.all, n, &FactNode::prev, &FactNode::next);
-    PushFront(k, n, &FactNode::kprev, &FactNode::knext);
-  } else {
-    n->stamp = ++p.back_stamp;
-    PushBack(p.all, n, &FactNode::prev, &FactNode::next);
-    PushBack(k, n, &FactNode::kprev, &FactNode::knext);
-  }
+  n->stamp = front ? --p.front_stamp : ++p.back_stamp;
+  auto link = [&](Chain& c, int l) { if (front) PushFront(c, n, l); else PushBack(c, n, l); };
+  link(p.all, 0);
+  link(p.Get(n->chain1, n->key1), 1);
+  if (n->chain2 != kAll) link(p.Get(n->chain2, n->key2), 2);
   ++p.live;
   by_ref_.emplace(n->ref, n);
   return n->ref;
@@ -242,14 +317,14 @@ void FactStore::Unpin(FactNode* n) {
 
 void FactStore::Unlink(FactNode* n) {
   Predicate& p = *n->pred;
-  Remove(p.all, n, &FactNode::prev, &FactNode::next);
-  if (n->keyed) {
-    auto it = p.by_key.find(n->key);
-    Remove(it->second, n, &FactNode::kprev, &FactNode::knext);
-    if (!it->second.head) p.by_key.erase(it);
-  } else {
-    Remove(p.unkeyed, n, &FactNode::kprev, &FactNode::knext);
-  }
+  auto unlink = [&](ChainKind k, std::uint64_t key, int l) {
+    Chain* c = p.Find(k, key);
+    Remove(*c, n, l);
+    if (!c->head && k != kAll && k != kUnkeyed) p.MapOf(k)->erase(key);
+  };
+  unlink(kAll, 0, 0);
+  unlink(n->chain1, n->key1, 1);
+  if (n->chain2 != kAll) unlink(n->chain2, n->key2, 2);
   delete n;
 }
 
@@ -295,12 +370,12 @@ void FactStore::ForEach(AtomId functor, std::uint32_t arity, const std::function
   if (!p) return;
   auto* self = const_cast<FactStore*>(this);
   FactNode* n = p->all.head;
-  while (n && n->erased) n = n->next;
+  while (n && n->erased) n = n->link[0].next;
   if (n) ++n->pins;  // the visitor may remove facts, the one it sees too
   while (n) {
     bool go_on = visit(n->term);
-    FactNode* next = n->next;
-    while (next && next->erased) next = next->next;
+    FactNode* next = n->link[0].next;
+    while (next && next->erased) next = next->link[0].next;
     if (next && go_on) ++next->pins;
     self->Unpin(n);
     if (!go_on) return;
@@ -337,7 +412,8 @@ bool FactStore::ReadCounter(int n, std::int32_t& value) const {
 bool FactStore::ReadThenIncrement(int n, std::int32_t& value) {
   if (n < 0 || n > 31) return false;
   value = counters_[n];
-  counters_[n] = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1);
+  if (value == INT32_MAX) RunTimeError("Counter overflow");
+  counters_[n] = value + 1;
   return true;
 }
 
@@ -355,7 +431,9 @@ bool FactStore::Recorded(Term key, Term pattern, const std::function<bool(Ref)>&
 std::vector<Ref> FactStore::RecordedRefs(Term key) const {
   std::vector<Ref> out;
   if (Predicate* p = FindPredicate(RecordKey(key))) {
-    for (FactNode* n = p->all.head; n; n = n->next) if (!n->erased) out.push_back(n->ref);
+    for (FactNode* n = p->all.head; n; n = n->link[0].next) {
+      if (!n->erased) out.push_back(n->ref);
+    }
   }
   return out;
 }
@@ -373,7 +451,7 @@ void FactStore::EraseAll(Term key) {
   Predicate* p = FindPredicate(RecordKey(key));
   if (!p) return;
   for (FactNode* n = p->all.head; n;) {
-    FactNode* next = n->next;
+    FactNode* next = n->link[0].next;
     EraseNode(n);
     n = next;
   }

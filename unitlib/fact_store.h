@@ -2,9 +2,11 @@
 // in store order, 32 global counters, and terms recorded under keys.
 //
 // Facts are stored as copies (their variables become fresh ones). Within a predicate every
-// fact sits on one chain in store order, and also on a chain of the facts with the same first
-// argument (an atomic value, or the name and arity of a structure), so that a query with a bound
-// first argument visits only the facts that can match. Removal unlinks a fact in constant time.
+// fact sits on one chain in store order, and also on chains of the facts with the same first
+// argument: by its value when atomic, by the name and arity of a structure, and by the whole
+// argument when that is a ground structure (key(M, N) finds its keyed tree at once). A query with
+// a bound first argument merges the few chains that can match, in store order, so lookups do not
+// scan. Removal unlinks a fact in constant time.
 //
 // Queries follow the store as it changes: a fact added at the back before a query has passed the
 // end is met, a fact removed before the query reaches it is skipped, and removing the fact a
@@ -28,6 +30,9 @@ struct Predicate;
 
 // A stored fact or recorded term; 0 is "no reference".
 using Ref = std::uint64_t;
+// A reference as a term, to be kept inside other terms ('$ref'(N)), and back (0 when t is none).
+Term RefTerm(Ref r);
+Ref RefOf(Term t);
 
 // Iterates over the facts that unify with a pattern, in store order. Each Next() first undoes
 // every binding made since the previous solution (the query's own and the caller's), then binds
@@ -53,18 +58,24 @@ class Query {
   void RemoveCurrent();
 
  private:
+  // One chain that candidates come from, in store order.
+  struct Cursor {
+    int link = 0;         // which links of a node the chain uses
+    int chain = 0;        // which chain of the predicate
+    std::uint64_t key = 0;
+    FactNode* pos = nullptr;  // the last node taken (pinned, so that it stays linked)
+    bool started = false;
+  };
   void Init(std::uint64_t pred_key);
   FactNode* NextCandidate();
   FactStore& store_;
   Term pattern_;
   std::uint64_t pred_key_ = 0;
   Predicate* pred_ = nullptr;
-  bool by_key_ = false;       // first argument bound: the key chain and the unkeyed chain
-  std::uint64_t key_ = 0;
-  // The last node taken from each chain (pinned, so that it stays linked), nullptr before the
-  // first. by_key_: [0] key chain, [1] unkeyed chain; otherwise [0] the predicate's chain.
-  FactNode* pos_[2] = {nullptr, nullptr};
-  bool started_[2] = {false, false};
+  // The chains whose merge in store order gives every fact that can match: the predicate's
+  // chain, or the chains of the bound first argument and of the facts it may unify with.
+  Cursor cursors_[3];
+  int cursor_count_ = 0;
   FactNode* cur_ = nullptr;   // the node of the current solution
   Choice choice_;
 };
@@ -103,7 +114,8 @@ class FactStore {
   Term TermOf(Ref ref) const;
   bool Erase(Ref ref);  // removes one fact or recorded term by its reference
 
-  // Counters 0..31, all 0 at start. A counter number outside that range makes them fail.
+  // Counters 0..31, all 0 at start. A counter number outside that range makes them fail. A
+  // counter never wraps: incrementing past the largest value is a run-time error.
   bool SetCounter(int n, std::int32_t value);
   bool ReadCounter(int n, std::int32_t& value) const;
   bool ReadThenIncrement(int n, std::int32_t& value);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fact_store.h"
+#include <climits>
+
 #include "host_memory.h"
+#include "program.h"
 #include "term_text.h"
 
 namespace ul {
@@ -192,6 +195,9 @@ TEST(FactStoreTest, Counters) {
   EXPECT_FALSE(s.ReadCounter(32, v));
   EXPECT_FALSE(s.ReadThenIncrement(32, v));
   EXPECT_FALSE(s.ReadCounter(-1, v));
+  // Counters never wrap.
+  EXPECT_TRUE(s.SetCounter(2, INT32_MAX));
+  EXPECT_THROW(s.ReadThenIncrement(2, v), ProgramExit);
 }
 
 TEST(FactStoreTest, RecordedTerms) {
@@ -225,8 +231,11 @@ TEST(FactStoreTest, RecordedTerms) {
   EXPECT_TRUE(s.RecordedRefs(key).empty());
   EXPECT_FALSE(s.TermOf(r1).IsValid());
   EXPECT_EQ(s.RecordedRefs(A("other")).size(), 1u);
-  // Facts have references too.
+  // Facts have references too, and a reference can stand inside a term.
   Ref f = s.AddBack(T("fact(1)"));
+  Term held = Term::Struct("sub", {RefTerm(f)});
+  EXPECT_EQ(RefOf(ParseTerm(WriteQuoted(held)).Arg(1)), f);
+  EXPECT_EQ(RefOf(A("x")), 0u);
   EXPECT_EQ(WriteQuoted(s.TermOf(f)), "fact(1)");
   EXPECT_TRUE(s.Erase(f));
   EXPECT_FALSE(s.Erase(f));

@@ -314,7 +314,8 @@ bool Unify(Term a, Term b) {
   Trail& tr = TheTrail();
   std::size_t mark = tr.cells.size();
   ++tr.active;
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;
+  static std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;  // reused: no allocation per call
+  todo.clear();
   todo.emplace_back(TA::Bits(a), TA::Bits(b));
   bool ok = true;
   while (ok && !todo.empty()) {
@@ -361,7 +362,8 @@ bool Unifiable(Term a, Term b) {
 }
 
 int Compare(Term a, Term b) {
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;
+  static std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;
+  todo.clear();
   todo.emplace_back(TA::Bits(a), TA::Bits(b));
   while (!todo.empty()) {
     auto [x, y] = todo.back();
@@ -381,8 +383,30 @@ int Compare(Term a, Term b) {
   return 0;
 }
 
+namespace {
+// Whether t holds no variable, bound or not (so that it can be shared as it is).
+bool HasNoVariableCells(std::uint64_t t) {
+  static std::vector<std::uint64_t> todo;
+  todo.clear();
+  todo.push_back(t);
+  while (!todo.empty()) {
+    std::uint64_t x = todo.back();
+    todo.pop_back();
+    std::uint64_t tag = TA::Tag(x);
+    if (tag == kVar) return false;
+    if (IsCompoundTag(tag)) {
+      const std::uint64_t* args = ArgsOf(x);
+      todo.insert(todo.end(), args, args + ArityOf(x));
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool IsGround(Term t) {
-  std::vector<std::uint64_t> todo{TA::Bits(t)};
+  static std::vector<std::uint64_t> todo;
+  todo.clear();
+  todo.push_back(TA::Bits(t));
   while (!todo.empty()) {
     std::uint64_t x = DerefBits(todo.back());
     todo.pop_back();
@@ -404,6 +428,7 @@ Term Copy(Term t) {
     std::uint32_t next_arg;
     std::size_t base;
   };
+  if (HasNoVariableCells(TA::Bits(t))) return t;
   std::unordered_map<std::uint64_t, std::uint64_t> fresh;  // old variable -> new variable
   std::vector<Frame> stack;
   std::vector<std::uint64_t> results;

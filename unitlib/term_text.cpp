@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "host.h"
@@ -340,7 +341,30 @@ class ClauseParser {
     std::vector<Operand> operands;
     std::vector<Op> ops;
     Context(Ctx k, AtomId f = 0) : kind(k), functor(f) {}
+    void Reset(Ctx k, AtomId f) {
+      kind = k;
+      functor = f;
+      items.clear();
+      in_tail = false;
+      operands.clear();
+      ops.clear();
+    }
     int max_priority() const { return (kind == Ctx::kArgs || kind == Ctx::kList) ? 999 : 1200; }
+  };
+  // Contexts are kept between clauses so that their vectors keep their capacity.
+  class ContextStack {
+   public:
+    Context& back() { return pool_[depth_ - 1]; }
+    void emplace_back(Ctx k, AtomId f = 0) {
+      if (depth_ < pool_.size()) pool_[depth_].Reset(k, f); else pool_.emplace_back(k, f);
+      ++depth_;
+    }
+    void pop_back() { --depth_; }
+    void clear() { depth_ = 0; }
+
+   private:
+    std::vector<Context> pool_;
+    std::size_t depth_ = 0;
   };
 
   [[noreturn]] void Fail(int code) { throw ParseFailure{code}; }
@@ -419,7 +443,8 @@ class ClauseParser {
 
   Term Parse(Lexer& lex) {
     vars_.clear();
-    std::vector<Context> stack;
+    ContextStack& stack = stack_;
+    stack.clear();
     stack.emplace_back(Ctx::kTop);
     bool expect_operand = true;
     Token t = NextToken(lex, true);
@@ -538,6 +563,7 @@ class ClauseParser {
   }
 
   TermReader& r_;
+  ContextStack stack_;
   std::map<std::string, Term> vars_;
   std::vector<std::pair<std::size_t, std::size_t>> tokens_;
   bool fatal_ = false;
@@ -545,10 +571,11 @@ class ClauseParser {
 };
 
 TermReader::TermReader(std::string_view text) : text_(text) {}
+TermReader::~TermReader() = default;
 
 Term TermReader::Next() {
-  ClauseParser p(*this);
-  return p.Read();
+  if (!parser_) parser_ = std::make_unique<ClauseParser>(*this);
+  return parser_->Read();
 }
 
 std::vector<Term> ReadAllTerms(std::string_view text) {

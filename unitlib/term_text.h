@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,10 +28,15 @@
 
 namespace ul {
 
+class ClauseParser;
+
 class TermReader {
  public:
   // text must outlive the reader. The syntax errors go to the host's error output.
   explicit TermReader(std::string_view text);
+  ~TermReader();
+  TermReader(const TermReader&) = delete;
+  TermReader& operator=(const TermReader&) = delete;
 
   // The next clause, or the atom end_of_file at the end of the text (also at a Ctrl-Z where a
   // clause would begin). Clauses with syntax errors are reported and skipped.
@@ -43,6 +49,7 @@ class TermReader {
 
  private:
   friend class ClauseParser;
+  std::unique_ptr<ClauseParser> parser_;
   std::string_view text_;
   std::size_t pos_ = 0;
   int errors_ = 0;

@@ -450,6 +450,12 @@ bool file_exists(Term name) { return FileExists(TextOf(name)); }
 
 Term current_directory() { return Term::Atom(CurrentHost().CurrentDirectory()); }
 
+std::optional<FileInfo> FileStatus(const std::string& name) {
+  FileInfo info;
+  if (!CurrentHost().Stat(name, info)) return std::nullopt;
+  return info;
+}
+
 std::string SearchFile(const std::string& name, std::string& content) {
   Host& host = CurrentHost();
   IoError first = host.ReadFile(name, content);

@@ -129,6 +129,8 @@ std::vector<std::string> FilesMatching(const std::string& dir, const std::string
 // Whether a file name matches a pattern of "*" (any run) and "?" (one character).
 bool MatchesPattern(std::string_view name, std::string_view pattern);
 Term current_directory();
+// Size, time and mode of a file or directory; nullopt when there is none.
+std::optional<FileInfo> FileStatus(const std::string& name);
 // Opens a file for reading: as given; when missing and the name has no directory part, in the
 // program's own directory, then in each directory of PATH. A file found nowhere is the file
 // error. Gives the path that was opened.
