@@ -17,6 +17,15 @@ std::string Header(const std::string& module, const std::string& dir, const std:
     return "ada_file('" + module + "','" + dir + "/" + file + "','" + file + "').\r\n";
 }
 
+// The closing clause of a library unit without context clause: key n, the unit's clause at key
+// unit.
+std::string LibraryUnitClause(const std::string& module, int n, int unit) {
+    std::string m = "'" + module + "'";
+    return "\r\nkeyed_tree(key(" + m + "," + std::to_string(n) +
+           "),compilation_unit(context_clause(with_clause__use_clause_list__list(\r\n"
+           "[])),library_unit(ref(key(" + m + "," + std::to_string(unit) + "))))).\r\n";
+}
+
 TEST(GrammarWorkedExamples, PackageWithoutDeclarations) {
     TempDir d;
     WriteFile(d / "P.ADA", "package P is end P;\r\n");
@@ -28,11 +37,8 @@ TEST(GrammarWorkedExamples, PackageWithoutDeclarations) {
                   Header("P", d.path(), "P.ADA") +
                       "\r\n"
                       "keyed_tree(key('P',1),package_d(package_spec(id('P'),basic_d_item_list(\r\n"
-                      "[]),empty))).\r\n"
-                      "\r\n"
-                      "keyed_tree(key('P',2),compilation_unit(context_clause("
-                      "with_clause__use_clause_list__list(\r\n"
-                      "[])),library_unit(ref(key('P',1))))).\r\n")
+                      "[]),empty))).\r\n" +
+                      LibraryUnitClause("P", 2, 1))
             << level;
     }
 }
@@ -49,11 +55,8 @@ TEST(GrammarWorkedExamples, ObjectDeclarationInAPackageAtLevelsTwoAndOne) {
                   "type_mark(expanded_name([id('Integer')])),empty),empty,srcpos(15,10,1))).\r\n"
                   "\r\n"
                   "keyed_tree(key('M',2),package_d(package_spec(id('P'),basic_d_item_list(\r\n"
-                  "[basic_d(ref(key('M',1)))]),empty))).\r\n"
-                  "\r\n"
-                  "keyed_tree(key('M',3),compilation_unit(context_clause("
-                  "with_clause__use_clause_list__list(\r\n"
-                  "[])),library_unit(ref(key('M',2))))).\r\n");
+                  "[basic_d(ref(key('M',1)))]),empty))).\r\n" +
+                  LibraryUnitClause("M", 3, 2));
 
     std::filesystem::remove(d / "M.par");
     r = RunTdSyntax(d.path(), {"-l1", "M.ada"});
@@ -62,11 +65,8 @@ TEST(GrammarWorkedExamples, ObjectDeclarationInAPackageAtLevelsTwoAndOne) {
               Header("M", d.path(), "M.ada") +
                   "\r\n"
                   "keyed_tree(key('M',1),package_d(package_spec(id('P'),basic_d_item_list(\r\n"
-                  "[basic_d(dontcare)]),empty))).\r\n"
-                  "\r\n"
-                  "keyed_tree(key('M',2),compilation_unit(context_clause("
-                  "with_clause__use_clause_list__list(\r\n"
-                  "[])),library_unit(ref(key('M',1))))).\r\n");
+                  "[basic_d(dontcare)]),empty))).\r\n" +
+                  LibraryUnitClause("M", 2, 1));
 }
 
 TEST(GrammarWorkedExamples, AssignmentStatementAtLevelThree) {

@@ -653,6 +653,61 @@ const Fixture kFixtures[] = {
       "binary_adding_op__term(binary_adding_op('+'),term(factor(primary(numeric_lit("
       "'16#F#')),empty),[])),binary_adding_op__term(binary_adding_op('+'),term(factor("
       "primary('null'),empty),[]))]),empty,empty)],'xor'),srcpos(15,96,1)))."}},
+    {"number declaration at level 3",
+     3,
+     "package t is X : constant := 5; end t;",
+     {"keyed_tree(key('t',1),number_d(id_list([id('X')]),exp([relation(simple_exp(empty,term("
+      "factor(primary(numeric_lit('5')),empty),[]),[]),empty,empty)],'xor')))."}},
+    {"number declaration at level 1",
+     1,
+     "package t is X : constant := 5; end t;",
+     {"keyed_tree(key('t',1),package_d(package_spec(id('t'),basic_d_item_list([basic_d("
+      "dontcare)]),empty)))."}},
+    {"enumeration type",
+     2,
+     "package t is type T is (A, B); end t;",
+     {"keyed_tree(key('t',1),type_d(full_type_d(id('T'),empty,type_def(enumeration_type_def("
+      "enumeration_lit_list([enumeration_lit(id('A')),enumeration_lit(id('B'))])))),srcpos("
+      "13,17,1)))."}},
+    {"several identifiers: the position starts at the colon",
+     2,
+     "package t is A, B : Integer; end t;",
+     {"keyed_tree(key('t',1),object_d(id_list([id('A'),id('B')]),'',subtype_indication("
+      "type_mark(expanded_name([id('Integer')])),empty),empty,srcpos(18,10,1)))."}},
+    {"REVERSE leaves no trace",
+     3,
+     "procedure t is begin for I in reverse 1 .. 10 loop null; end loop; for I in 1 .. 10 lo"
+     "op null; end loop; end t;",
+     {"keyed_tree(key('t',1),stmt(label_list([]),simple_stmt(null_stmt))).",
+      "keyed_tree(key('t',2),sequence_of_stmts([ref(key('t',1))])).",
+      "keyed_tree(key('t',3),stmt(label_list([]),compound_stmt(loop_stmt('',iteration_scheme("
+      "loop_param_spec(id('I'),discrete_range(range(simple_exp(empty,term(factor(primary("
+      "numeric_lit('1')),empty),[]),[]),simple_exp(empty,term(factor(primary(numeric_lit("
+      "'10')),empty),[]),[]))))),ref(key('t',2)))))).",
+      "keyed_tree(key('t',4),stmt(label_list([]),simple_stmt(null_stmt))).",
+      "keyed_tree(key('t',5),sequence_of_stmts([ref(key('t',4))])).",
+      "keyed_tree(key('t',6),stmt(label_list([]),compound_stmt(loop_stmt('',iteration_scheme("
+      "loop_param_spec(id('I'),discrete_range(range(simple_exp(empty,term(factor(primary("
+      "numeric_lit('1')),empty),[]),[]),simple_exp(empty,term(factor(primary(numeric_lit("
+      "'10')),empty),[]),[]))))),ref(key('t',5))))))."}},
+    {"the four box forms of a generic formal type",
+     2,
+     "generic type A is range <>; type B is digits <>; type C is delta <>; type D is ("
+     "<>); package t is end t;",
+     {"keyed_tree(key('t',1),generic_d(generic_spec(generic_formal_part(generic_param_d_list("
+      "[generic_param_d(id('A'),generic_type_def),generic_param_d(id('B'),generic_type_def),"
+      "generic_param_d(id('C'),generic_type_def),generic_param_d(id('D'),"
+      "generic_type_def)])),package_spec(id('t'),basic_d_item_list([]),empty))))."}},
+    {"logical operators mixed through parentheses",
+     3,
+     "package t is X : B := (A and B) or C; end t;",
+     {"keyed_tree(key('t',1),object_d(id_list([id('X')]),'',subtype_indication(type_mark("
+      "expanded_name([id('B')])),empty),exp([relation(simple_exp(empty,term(factor(primary("
+      "aggregate(component_association_list([component_association(exp([relation(simple_exp("
+      "empty,term(factor(primary(name(id('A'))),empty),[]),[]),empty,empty),relation("
+      "simple_exp(empty,term(factor(primary(name(id('B'))),empty),[]),[]),empty,empty)],"
+      "'and'))]),srcpos(22,9,1))),empty),[]),[]),empty,empty),relation(simple_exp(empty,term("
+      "factor(primary(name(id('C'))),empty),[]),[]),empty,empty)],'or'),srcpos(15,22,1)))."}},
 };
 // clang-format on
 
