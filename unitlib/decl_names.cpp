@@ -220,27 +220,37 @@ std::optional<KindClass> kind_class(Term kind) {
 
 namespace {
 
-// The with_clause__use_clause_list pairs of a context clause.
-std::vector<Term> ContextPairs(Term context, FactStore* store) {
-  Term c = context.Deref();
-  if (!c.Is("context_clause", 1)) return {};
-  Term l = c.Arg(1).Deref();
-  if (!l.Is("with_clause__use_clause_list__list", 1)) return {};
-  return TreeListElements(l.Arg(1), store);
+// The argument inside nested one-argument wrappers: Unwrap(with_clause(id_list(L)),
+// {"with_clause", "id_list"}) is L.
+std::optional<Term> Unwrap(Term t, std::initializer_list<const char*> wrappers) {
+  for (const char* w : wrappers) {
+    t = t.Deref();
+    if (!t.Is(w, 1)) return std::nullopt;
+    t = t.Arg(1);
+  }
+  return t;
+}
+
+// The with_clause__use_clause_list pairs of a context clause, as (with clause, use clauses).
+std::vector<std::pair<Term, Term>> ContextPairs(Term context, FactStore* store) {
+  std::vector<std::pair<Term, Term>> out;
+  auto list = Unwrap(context, {"context_clause", "with_clause__use_clause_list__list"});
+  if (!list) return out;
+  for (Term pair : TreeListElements(*list, store)) {
+    Term p = pair.Deref();
+    if (p.Is("with_clause__use_clause_list", 2)) out.emplace_back(p.Arg(1), p.Arg(2));
+  }
+  return out;
 }
 
 }  // namespace
 
 Term withed_names(Term context, FactStore* store) {
   std::vector<Term> names;
-  for (Term pair : ContextPairs(context, store)) {
-    Term p = pair.Deref();
-    if (!p.Is("with_clause__use_clause_list", 2)) continue;
-    Term w = p.Arg(1).Deref();
-    if (!w.Is("with_clause", 1)) continue;
-    Term ids = w.Arg(1).Deref();
-    if (!ids.Is("id_list", 1)) continue;
-    for (Term id : TreeListElements(ids.Arg(1), store)) {
+  for (auto [with, uses] : ContextPairs(context, store)) {
+    auto ids = Unwrap(with, {"with_clause", "id_list"});
+    if (!ids) continue;
+    for (Term id : TreeListElements(*ids, store)) {
       if (auto n = IdName(id)) names.push_back(*n);
     }
   }
@@ -249,17 +259,13 @@ Term withed_names(Term context, FactStore* store) {
 
 Term used_names(Term context, FactStore* store) {
   std::vector<Term> names;
-  for (Term pair : ContextPairs(context, store)) {
-    Term p = pair.Deref();
-    if (!p.Is("with_clause__use_clause_list", 2)) continue;
-    Term uses = p.Arg(2).Deref();
-    if (!uses.Is("use_clause_list", 1)) continue;
-    for (Term use : TreeListElements(uses.Arg(1), store)) {
-      Term u = use.Deref();
-      if (!u.Is("use_clause", 1)) continue;
-      Term nl = u.Arg(1).Deref();
-      if (!nl.Is("expanded_name_list", 1)) continue;
-      for (Term en : TreeListElements(nl.Arg(1), store)) names.push_back(en.Deref());
+  for (auto [with, uses] : ContextPairs(context, store)) {
+    auto clauses = Unwrap(uses, {"use_clause_list"});
+    if (!clauses) continue;
+    for (Term use : TreeListElements(*clauses, store)) {
+      auto expanded = Unwrap(use, {"use_clause", "expanded_name_list"});
+      if (!expanded) continue;
+      for (Term en : TreeListElements(*expanded, store)) names.push_back(en.Deref());
     }
   }
   return Term::List(names);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,52 +76,39 @@ Host& CurrentHost() {
 
 void SetHost(Host* host) { g_host = host; }
 
-IoError RealHost::ReadFile(const std::string& path, std::string& out) {
+namespace {
+// length bytes of a file from offset, or fewer at its end.
+IoError ReadPart(const std::string& path, std::uint64_t offset, std::uint64_t length, std::string& out) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return OpenError(path);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return IoError::kAccessDenied;
-  }
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      IoError e = FromErrno(errno);
-      ::close(fd);
-      return e;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return IoError::kNone;
-}
-
-IoError RealHost::ReadRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
-                            std::string& out) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return OpenError(path);
+  IoError e = IoError::kNone;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) e = IoError::kAccessDenied;
   std::string buf;
-  while (out.size() < length) {
+  while (e == IoError::kNone && out.size() < length) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - out.size(), 1 << 16));
     buf.resize(want);
     ssize_t n = ::pread(fd, buf.data(), want, static_cast<off_t>(offset + out.size()));
     if (n < 0) {
-      if (errno == EINTR) continue;
-      IoError e = FromErrno(errno);
-      ::close(fd);
-      return e;
+      if (errno != EINTR) e = FromErrno(errno);
+      continue;
     }
     if (n == 0) break;
     out.append(buf.data(), static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return IoError::kNone;
+  return e;
+}
+}  // namespace
+
+IoError RealHost::ReadFile(const std::string& path, std::string& out) {
+  return ReadPart(path, 0, UINT64_MAX, out);
+}
+
+IoError RealHost::ReadRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                            std::string& out) {
+  return ReadPart(path, offset, length, out);
 }
 
 IoError RealHost::WriteFile(const std::string& path, std::string_view data, WriteMode mode) {

@@ -384,13 +384,14 @@ int Compare(Term a, Term b) {
 }
 
 namespace {
-// Whether t holds no variable, bound or not (so that it can be shared as it is).
-bool HasNoVariableCells(std::uint64_t t) {
+// Whether t holds no unbound variable; with through_bindings false, whether it holds no
+// variable at all, bound or not (so that it can be shared as it is).
+bool NoVariables(std::uint64_t t, bool through_bindings) {
   static std::vector<std::uint64_t> todo;
   todo.clear();
   todo.push_back(t);
   while (!todo.empty()) {
-    std::uint64_t x = todo.back();
+    std::uint64_t x = through_bindings ? DerefBits(todo.back()) : todo.back();
     todo.pop_back();
     std::uint64_t tag = TA::Tag(x);
     if (tag == kVar) return false;
@@ -403,22 +404,7 @@ bool HasNoVariableCells(std::uint64_t t) {
 }
 }  // namespace
 
-bool IsGround(Term t) {
-  static std::vector<std::uint64_t> todo;
-  todo.clear();
-  todo.push_back(TA::Bits(t));
-  while (!todo.empty()) {
-    std::uint64_t x = DerefBits(todo.back());
-    todo.pop_back();
-    std::uint64_t tag = TA::Tag(x);
-    if (tag == kVar) return false;
-    if (IsCompoundTag(tag)) {
-      const std::uint64_t* args = ArgsOf(x);
-      todo.insert(todo.end(), args, args + ArityOf(x));
-    }
-  }
-  return true;
-}
+bool IsGround(Term t) { return NoVariables(TA::Bits(t), true); }
 
 Term Copy(Term t) {
   // Post-order rebuild with an explicit stack; a compound term whose arguments all come back
@@ -428,7 +414,7 @@ Term Copy(Term t) {
     std::uint32_t next_arg;
     std::size_t base;
   };
-  if (HasNoVariableCells(TA::Bits(t))) return t;
+  if (NoVariables(TA::Bits(t), false)) return t;
   std::unordered_map<std::uint64_t, std::uint64_t> fresh;  // old variable -> new variable
   std::vector<Frame> stack;
   std::vector<std::uint64_t> results;

@@ -1,6 +1,8 @@
 // The shared routines: lists, attribute lists, texts, fields and extensions, files.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host_memory.h"
 #include "program.h"
 #include "term_text.h"
@@ -11,6 +13,17 @@ namespace {
 
 Term T(std::string_view text) { return ParseTerm(text); }
 std::string Q(Term t) { return WriteQuoted(t); }
+
+// The action ends the program with a file error: status 3 and the message.
+void ExpectFileError(const std::function<void()>& action, const std::string& message) {
+  try {
+    action();
+    ADD_FAILURE() << "no file error";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.status(), 3);
+    EXPECT_EQ(e.message(), message);
+  }
+}
 
 class UtilityTest : public ::testing::Test {
  protected:
@@ -213,20 +226,8 @@ TEST_F(UtilityTest, SearchLooksInTheProgramDirectoryThenAlongPath) {
   std::string content;
   EXPECT_EQ(SearchFile("unitbank.pdf", content), "unitbank.pdf");
   // A name with a directory part is only tried as given.
-  try {
-    SearchFile("cfg/unitbank.pdf", content);
-    FAIL() << "no file error";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status(), 3);
-    EXPECT_EQ(e.message(), "ERR 1002 Path not found");
-  }
-  try {
-    SearchFile("nowhere.pdf", content);
-    FAIL() << "no file error";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status(), 3);
-    EXPECT_EQ(e.message(), "ERR 1001 File not found");
-  }
+  ExpectFileError([&] { SearchFile("cfg/unitbank.pdf", content); }, "ERR 1002 Path not found");
+  ExpectFileError([&] { SearchFile("nowhere.pdf", content); }, "ERR 1001 File not found");
 }
 
 TEST_F(UtilityTest, StreamsReadLinesAndTermsAndWriteOnClose) {
@@ -257,14 +258,9 @@ TEST_F(UtilityTest, StreamsReadLinesAndTermsAndWriteOnClose) {
   EXPECT_EQ(Q(ReadTerm(ts)), "b(1)");
   EXPECT_EQ(Q(ReadTerm(ts)), "end_of_file");
   close_file(ts);
-  try {
-    OpenFile("nothere/x", OpenMode::kRead);
-    FAIL();
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.status(), 3);
-  }
+  ExpectFileError([] { OpenFile("nothere/x", OpenMode::kRead); }, "ERR 1002 Path not found");
   Stream bad = create_file(A("/nodir/x"));
-  EXPECT_THROW(close_file(bad), ProgramExit);
+  ExpectFileError([&] { close_file(bad); }, "ERR 1002 Path not found");
 }
 
 TEST_F(UtilityTest, CopyTextRegion) {
