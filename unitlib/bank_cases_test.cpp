@@ -44,11 +44,14 @@ std::vector<std::string> Words(const std::string& s) {
 constexpr std::time_t kParseFileTime = 1715941842;
 
 // Console and library text as the expected files hold them: LF line ends, the scratch
-// directory as DIR, parse-file sizes (which follow td_syntax's layout) as SIZE.
+// directory as DIR, parse-file sizes (which follow td_syntax's layout) as SIZE, the term-heap
+// figures of the trace as USED and FREE.
 std::string Normalised(const std::string& text, const std::string& dir) {
   std::string s = ReplaceAll(Lines(text), dir, "DIR");
   static const std::regex size(R"((parse_file_info\(.*),\d+\)\.)");
-  return std::regex_replace(s, size, "$1,SIZE).");
+  static const std::regex heap(R"(heap_usage\(\d+,\d+\))");
+  s = std::regex_replace(s, size, "$1,SIZE).");
+  return std::regex_replace(s, heap, "heap_usage(USED,FREE)");
 }
 
 void Expect(const fs::path& file, const std::string& actual, bool update) {
@@ -136,7 +139,7 @@ TEST(BankCaseFiles, ExpectedLibraryFilesAreValid) {
   for (const std::string& name : CaseNames()) {
     const fs::path p = kCases / name / "expected.pal";
     if (!fs::exists(p)) continue;
-    std::string text = ReplaceAll(ReadText(p), "\n", "\r\n");
+    std::string text = ReplaceAll(ReplaceAll(ReadText(p), ",SIZE).", ",0)."), "\n", "\r\n");
     EXPECT_EQ(ValidateLibraryText(text), "") << name;
   }
 }

@@ -34,6 +34,11 @@ void Say(std::string_view a, std::string_view b = {}) { ul::WriteLine(std::strin
 
 Bank::Bank() = default;
 
+int Main(int argc, char** argv) {
+  return ul::RunProgram(
+      argc, argv, [](const std::string& tail) { return Bank().Execute(tail); }, ul::FailurePolicy{true, true, 254});
+}
+
 bool Bank::Execute(const std::string& tail) {
   ul::SetTraceMode(false);
   std::string first, rest;

@@ -1,0 +1,2 @@
+package body Lonely is
+end Lonely;

@@ -1,0 +1,5 @@
+separate (Nowhere)
+procedure Orphan is
+begin
+   null;
+end Orphan;
