@@ -225,7 +225,12 @@ FactNode* Query::NextCandidate() {
 }
 
 bool Query::Next() {
-  choice_.Undo();
+  if (marked_) {
+    choice_.Undo();
+  } else {
+    choice_.Mark();  // bindings made before the first solution stay
+    marked_ = true;
+  }
   cur_ = nullptr;
   if (!pred_) pred_ = store_.FindPredicate(pred_key_);  // facts may have come since the start
   if (!pred_) return false;

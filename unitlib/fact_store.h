@@ -34,9 +34,9 @@ using Ref = std::uint64_t;
 Term RefTerm(Ref r);
 Ref RefOf(Term t);
 
-// Iterates over the facts that unify with a pattern, in store order. Each Next() first undoes
-// every binding made since the previous solution (the query's own and the caller's), then binds
-// the pattern to the next matching fact. The bindings of the last solution stay when the query
+// Iterates over the facts that unify with a pattern, in store order. Each Next() after the first
+// undoes every binding made since the first Next() (the query's own and the caller's), then
+// binds the pattern to the next matching fact. The bindings of the last solution stay when the query
 // is left (commit to it), so `if (q.Next())` takes the first solution.
 // Tag for a query over the terms recorded under a key.
 struct InRecorded {};
@@ -77,6 +77,7 @@ class Query {
   Cursor cursors_[3];
   int cursor_count_ = 0;
   FactNode* cur_ = nullptr;   // the node of the current solution
+  bool marked_ = false;       // the first Next() has marked the trail
   Choice choice_;
 };
 

@@ -116,6 +116,22 @@ TEST(FactStoreTest, IndexedQueryFollowsTheStoreAsItChanges) {
   EXPECT_EQ(seen, (std::vector<int>{1, 3, 4, 6}));
 }
 
+TEST(FactStoreTest, RetryUndoesTheCallersBindingsOfTheLastSolution) {
+  FactStore s;
+  s.AddBack(T("p(1)"));
+  s.AddBack(T("p(2)"));
+  Term x = Term::NewVar(), y = Term::NewVar(), before = Term::NewVar();
+  Query q(s, Term::Struct("p", {x}));
+  ASSERT_TRUE(Unify(before, A("kept")));  // made before the first solution
+  std::vector<std::string> pairs;
+  while (q.Next()) {
+    ASSERT_TRUE(y.IsVar());
+    ASSERT_TRUE(Unify(y, x));
+    pairs.push_back(WriteQuoted(Term::Struct("s", {x, y, before})));
+  }
+  EXPECT_EQ(pairs, (V{"s(1,1,kept)", "s(2,2,kept)"}));
+}
+
 TEST(FactStoreTest, QueryStartedBeforeThePredicateHasFacts) {
   FactStore s;
   Term x = Term::NewVar();

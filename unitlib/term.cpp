@@ -310,6 +310,26 @@ Choice::~Choice() {
 
 void Choice::Undo() { UndoTo(mark_); }
 
+void Choice::Mark() { mark_ = TheTrail().cells.size(); }
+
+Term StructToList(Term t) {
+  t = t.Deref();
+  std::vector<Term> items;
+  if (!t.IsCompound()) return Term::List({t});
+  items.push_back(Term::Atom(t.Functor()));
+  for (std::uint32_t i = 1; i <= t.Arity(); ++i) items.push_back(t.Arg(i));
+  return Term::List(items);
+}
+
+Term ListToStruct(Term list) {
+  std::vector<Term> items = ListElements(list);
+  if (items.empty()) return Term();
+  Term name = items[0].Deref();
+  if (items.size() == 1) return name;
+  if (!name.IsAtom()) return Term();
+  return Term::Struct(name.Symbol(), std::span<const Term>(items).subspan(1));
+}
+
 bool Unify(Term a, Term b) {
   Trail& tr = TheTrail();
   std::size_t mark = tr.cells.size();

@@ -124,6 +124,10 @@ class Term {
 inline Term A(std::string_view text) { return Term::Atom(text); }
 inline Term I(std::int32_t v) { return Term::Int(v); }
 
+// A structure as the list of its name and arguments, and back (atomic terms: [T] and T).
+Term StructToList(Term t);
+Term ListToStruct(Term list);
+
 // List helpers. ListElements stops at the first tail that is not a list cell; *tail (when given)
 // receives that tail ([] for a proper list, a variable for an open list).
 std::vector<Term> ListElements(Term list, Term* tail = nullptr);
@@ -138,7 +142,8 @@ class Choice {
   ~Choice();
   Choice(const Choice&) = delete;
   Choice& operator=(const Choice&) = delete;
-  void Undo();  // unbinds every variable bound since this Choice was taken
+  void Undo();  // unbinds every variable bound since this Choice was taken (or last marked)
+  void Mark();  // from now on, Undo goes back to this point
 
  private:
   std::size_t mark_;

@@ -130,6 +130,11 @@ TEST(TermTest, AccessorsAndListCells) {
   EXPECT_TRUE(A("f").Is("f", 0));
   EXPECT_EQ(Intern("zz_new"), Intern("zz_new"));
   EXPECT_EQ(SymbolText(atoms::kEmpty), "");
+  EXPECT_EQ(WriteQuoted(StructToList(T("f(a,[b])"))), "[f,a,[b]]");
+  EXPECT_EQ(WriteQuoted(StructToList(I(3))), "[3]");
+  EXPECT_EQ(WriteQuoted(ListToStruct(T("[g,1,X]"))), "g(1,_0001)");
+  EXPECT_EQ(WriteQuoted(ListToStruct(T("['.',a,[]]"))), "[a]");
+  EXPECT_FALSE(ListToStruct(T("[1,2]")).IsValid());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shared list, attribute-list, text, file and number routines.
 #include "utility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -28,7 +29,8 @@ std::vector<std::pair<Term, Term>> append_splits(Term c) {
 }
 
 bool Member::Next() {
-  choice_.Undo();
+  if (marked_) choice_.Undo(); else choice_.Mark();
+  marked_ = true;
   for (Term r = rest_.Deref(); r.IsList(); r = rest_.Deref()) {
     rest_ = r.Tail();
     if (Unify(x_, r.Head())) return true;
@@ -377,6 +379,17 @@ void WriteText(Stream s, std::string_view text) {
 void WriteTerm(Stream s, Term t, bool quoted) { WriteText(s, TermWriter(quoted).ToString(t)); }
 
 void NewLine(Stream s) { WriteText(s, kLineEnd); }
+
+std::optional<char> ReadChar(Stream s) {
+  StreamState& st = Get(s);
+  if (!st.reading || st.pos >= st.data.size()) return std::nullopt;
+  return st.data[st.pos++];
+}
+
+void Seek(Stream s, std::uint64_t offset) {
+  StreamState& st = Get(s);
+  st.pos = static_cast<std::size_t>(std::min<std::uint64_t>(offset, st.data.size()));
+}
 
 std::optional<std::string> ReadLine(Stream s) {
   StreamState& st = Get(s);

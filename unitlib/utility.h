@@ -29,6 +29,7 @@ class Member {
  private:
   Term x_;
   Term rest_;
+  bool marked_ = false;
   Choice choice_;
 };
 // The first element of list that unifies with x (x stays bound to it).
@@ -114,6 +115,9 @@ void close_file(Stream s);
 void WriteText(Stream s, std::string_view text);
 void WriteTerm(Stream s, Term t, bool quoted);
 void NewLine(Stream s);  // CR LF
+// Reading: the next character (nullopt at the end), moving to a byte offset.
+std::optional<char> ReadChar(Stream s);
+void Seek(Stream s, std::uint64_t offset);
 // Reading: the next line without its line end (CR LF or LF); nullopt at the end of the file.
 std::optional<std::string> ReadLine(Stream s);
 std::optional<Term> read_line_atom(Stream s);

@@ -257,6 +257,11 @@ TEST_F(UtilityTest, StreamsReadLinesAndTermsAndWriteOnClose) {
   EXPECT_EQ(Q(ReadTerm(ts)), "a");
   EXPECT_EQ(Q(ReadTerm(ts)), "b(1)");
   EXPECT_EQ(Q(ReadTerm(ts)), "end_of_file");
+  Seek(ts, 3);
+  EXPECT_EQ(ReadChar(ts), 'b');
+  EXPECT_EQ(Q(ReadTerm(ts)), "1");  // the rest of the text from there: (1).
+  Seek(ts, 100);
+  EXPECT_FALSE(ReadChar(ts).has_value());
   close_file(ts);
   ExpectFileError([] { OpenFile("nothere/x", OpenMode::kRead); }, "ERR 1002 Path not found");
   Stream bad = create_file(A("/nodir/x"));
