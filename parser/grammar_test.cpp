@@ -58,6 +58,13 @@ TEST(GrammarWorkedExamples, ObjectDeclarationInAPackageAtLevelsTwoAndOne) {
                   "[basic_d(ref(key('M',1)))]),empty))).\r\n" +
                   LibraryUnitClause("M", 3, 2));
 
+    // -f is level 2 as well.
+    std::string level2 = ReadFile(d / "M.par");
+    std::filesystem::remove(d / "M.par");
+    r = RunTdSyntax(d.path(), {"-f", "M.ada"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(d / "M.par"), level2);
+
     std::filesystem::remove(d / "M.par");
     r = RunTdSyntax(d.path(), {"-l1", "M.ada"});
     ASSERT_EQ(r.status, 0) << r.err;
