@@ -34,8 +34,14 @@ struct WriterState {
 
 WriterState w;
 
-void Emit(std::string_view text) {
+void WriteTerm(Term t);
+
+void RequireFile() {
     if (w.file < 0) Fatal("No Output File");
+}
+
+// Text into the buffer of the open parse file.
+void Emit(std::string_view text) {
     if (text.size() > kFlushSize - w.used) {
         OutFlush();
         if (text.size() > kFlushSize) {
@@ -47,7 +53,7 @@ void Emit(std::string_view text) {
         }
     }
     char* dest = w.buffer.get() + w.used;
-    if (text.size() <= 16) {
+    if (text.size() <= 8) {
         for (char c : text) *dest++ = c;  // most pieces are a few characters long
     } else {
         std::memcpy(dest, text.data(), text.size());
@@ -56,9 +62,22 @@ void Emit(std::string_view text) {
 }
 
 void EmitChar(char c) {
-    if (w.file < 0) Fatal("No Output File");
     if (w.used == kFlushSize) OutFlush();
     w.buffer[w.used++] = c;
+}
+
+// Between single quotes, each single quote and back-quote doubled.
+void EmitQuoted(std::string_view text) {
+    EmitChar('\'');
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'' || text[i] == '`') {
+            Emit(text.substr(from, i + 1 - from));  // up to the quote, which then comes again
+            from = i;
+        }
+    }
+    Emit(text.substr(from));
+    EmitChar('\'');
 }
 
 void Put(std::string_view text, int width) {
@@ -148,11 +167,11 @@ void PutStructure(int functor, const Term (&args)[kMaxArguments]) {
     if (IsNull(args[0])) return;
     PutChar('(');
     MaybeBreak();
-    PutTerm(args[0]);
+    WriteTerm(args[0]);
     for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
         PutChar(',');
         MaybeBreak();
-        PutTerm(args[i]);
+        WriteTerm(args[i]);
     }
     PutChar(')');
 }
@@ -163,14 +182,14 @@ void PutList(Term head, Term next) {
     PutChar('[');
     int count = 1;
     for (;;) {
-        PutTerm(head);
+        WriteTerm(head);
         if (next.tag == kTagNil) break;
         ++count;
         PutChar(',');
         if (count == kListCut) {
             if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
             std::int32_t n = NextKeyNumber();
-            PutTerm(Structure(Functor::ref, {KeyTerm(n)}));
+            WriteTerm(Structure(Functor::ref, {KeyTerm(n)}));
             AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
             break;
         }
@@ -216,23 +235,17 @@ void OutInit(std::string& path) {
     w.column = 0;
 }
 
-void Out(std::string_view text) { Emit(text); }
+void Out(std::string_view text) {
+    RequireFile();
+    Emit(text);
+}
 
 void OutAtomFar(std::string_view text, bool quoted) {
-    if (!quoted) {
-        Out(text);
-        return;
-    }
-    EmitChar('\'');
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\'' || text[i] == '`') {
-            Emit(text.substr(from, i + 1 - from));  // up to the quote, which then comes again
-            from = i;
-        }
-    }
-    Emit(text.substr(from));
-    EmitChar('\'');
+    RequireFile();
+    if (quoted)
+        EmitQuoted(text);
+    else
+        Emit(text);
 }
 
 void OutAtomNear(std::string_view text, bool quoted) { OutAtomFar(text, quoted); }
@@ -281,6 +294,13 @@ Term PutClause(Term t) {
 }
 
 void PutTerm(Term t) {
+    RequireFile();
+    WriteTerm(t);
+}
+
+namespace {
+
+void WriteTerm(Term t) {
     switch (t.tag) {
     case kTagNull: Put("null", 4); return;
     case kTagEmpty: Put("empty", 5); return;
@@ -288,7 +308,7 @@ void PutTerm(Term t) {
     case kTagNil: Put("[]", 2); return;
     case kTagEmptyQuoted: Put("''", 2); return;
     case kTagModuleName:
-        OutAtomFar(w.module, true);
+        EmitQuoted(w.module);
         w.column += static_cast<int>(w.module.size()) + 2;
         return;
     case kTagInteger: PutInteger(t.value); return;
@@ -301,9 +321,11 @@ void PutTerm(Term t) {
     if (TakeCell(t, head, tail)) return PutList(head, tail);
     if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
     std::string_view text = ConstantText(t);
-    OutAtomFar(text, true);
+    EmitQuoted(text);
     w.column += static_cast<int>(text.size()) + 2;
 }
+
+}  // namespace
 
 void AddAux(Term t) { w.aux.push_back(t); }
 
