@@ -218,23 +218,33 @@ void ClearProgressLine() {
     TheHost().WriteOut(blanks);
 }
 
-void Fatal(const char* format, ...) {
+namespace {
+
+// Blanks the progress line, then writes the message and a line end on one of the streams.
+void WriteMessage(bool error, const char* format, std::va_list args) {
     ClearProgressLine();
+    std::string message = FormatV(format, args) + "\n";
+    if (error)
+        TheHost().WriteErr(message);
+    else
+        TheHost().WriteOut(message);
+}
+
+}  // namespace
+
+void Fatal(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::string message = FormatV(format, args);
+    WriteMessage(true, format, args);
     va_end(args);
-    TheHost().WriteErr(message + "\n");
     EndRun(kStatusFailed);
 }
 
 void Warning(const char* format, ...) {
-    ClearProgressLine();
     std::va_list args;
     va_start(args, format);
-    std::string message = FormatV(format, args);
+    WriteMessage(false, format, args);
     va_end(args);
-    TheHost().WriteOut(message + "\n");
 }
 
 void ReportSyntaxError(const char* message) {

@@ -314,6 +314,12 @@ int NextToken(TokenValue& value) {
     value.term = kNull;
     value.pos = SourcePosition{0, 0};
     std::string scratch;
+    // The token of an identifier or literal: its leaf term around the text as a constant.
+    auto leaf = [&](int token, Functor f, std::string_view text, Condition after) {
+        value.term = Structure(f, {MakeConstant(text)});
+        s.condition = after;
+        return token;
+    };
     for (;;) {
         CheckInterrupt();
         Match m = MatchToken();
@@ -328,21 +334,11 @@ int NextToken(TokenValue& value) {
                 if (IsPositionToken(keyword)) value.pos = PositionOf(m.start);
                 return keyword;
             }
-            value.term = Structure(Functor::id, {MakeConstant(text)});
-            s.condition = Condition::kAttribute;
-            return TOK_IDENTIFIER;
-        case Rule::kNumeric:
-            value.term = Structure(Functor::numeric_lit, {MakeConstant(text)});
-            s.condition = Condition::kLiteral;
-            return TOK_NUMERIC_LIT;
+            return leaf(TOK_IDENTIFIER, Functor::id, text, Condition::kAttribute);
+        case Rule::kNumeric: return leaf(TOK_NUMERIC_LIT, Functor::numeric_lit, text, Condition::kLiteral);
         case Rule::kString:
-            value.term = Structure(Functor::string_lit, {MakeConstant(LiteralText(text, scratch))});
-            s.condition = Condition::kLiteral;
-            return TOK_STRING_LIT;
-        case Rule::kCharacter:
-            value.term = Structure(Functor::character_lit, {MakeConstant(text)});
-            s.condition = Condition::kLiteral;
-            return TOK_CHAR_LIT;
+            return leaf(TOK_STRING_LIT, Functor::string_lit, LiteralText(text, scratch), Condition::kLiteral);
+        case Rule::kCharacter: return leaf(TOK_CHAR_LIT, Functor::character_lit, text, Condition::kLiteral);
         case Rule::kDelimiter:
             s.condition = m.token == TOK_RIGHT_PAREN ? Condition::kAttribute : Condition::kLiteral;
             if (IsPositionToken(m.token))  // "=>" stands at its ">"
