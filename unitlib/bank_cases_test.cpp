@@ -134,6 +134,17 @@ TEST_P(BankCase, LibraryFileAndMessages) {
 INSTANTIATE_TEST_SUITE_P(Cases, BankCase, ::testing::ValuesIn(CaseNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// A run that fails leaves the library file of an earlier run as it was.
+TEST(BankCaseFiles, FailedRunKeepsTheOldLibraryFile) {
+  ScratchDir dir;
+  fs::copy(kCases / "body_without_spec" / "lonely.ada", dir.path() / "lonely.ada");
+  ASSERT_EQ(RunProgramIn(dir.path(), "td_syntax", {"lonely.ada"}).status, 0);
+  WriteText(dir.path() / "lib.PAL", "exported(1).\r\n");
+  EXPECT_EQ(RunProgramIn(dir.path(), "unitbank", {"lonely,lib"}).status, 254);
+  EXPECT_EQ(ReadText(dir.path() / "lib.PAL"), "exported(1).\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
 // Every expected library file is itself a valid library file.
 TEST(BankCaseFiles, ExpectedLibraryFilesAreValid) {
   for (const std::string& name : CaseNames()) {

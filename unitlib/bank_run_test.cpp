@@ -233,13 +233,14 @@ TEST_F(BankRun, ClauseWithSyntaxErrorIsSkipped) {
 }
 
 TEST_F(BankRun, RefCyclesArePassedOver) {
-  // The package holds a ref back to its own clause, and a ref to a clause that is a ref to
-  // itself.
+  // The package holds a ref back to its own clause, a ref to a clause that is a ref to itself,
+  // and a ref to a clause that is missing.
   host.files["/work/x.par"] =
       "ada_file('x','/src/x.ada','x.ada').\n"
       "keyed_tree(key('x',2),ref(key('x',2))).\n"
       "keyed_tree(key('x',1),package_d(package_spec(id('P'),basic_d_item_list("
-      "[basic_d(ref(key('x',1))),basic_d(ref(key('x',2))),basic_d(ref(key('x',3)))]),empty))).\n"
+      "[basic_d(ref(key('x',1))),basic_d(ref(key('x',2))),basic_d(ref(key('x',9))),basic_d(ref(key('x',3)))]),"
+      "empty))).\n"
       "keyed_tree(key('x',3),object_d(id_list([id('X')]),'',subtype_indication(type_mark(expanded_name("
       "[id('Integer')])),empty),empty,srcpos(1,2,1))).\n"
       "keyed_tree(key('x',4),compilation_unit(context_clause(with_clause__use_clause_list__list([])),"

@@ -9,4 +9,5 @@ begin
    New_Line;
    IIO.Put (N);
    N := Util.Square (N) + Util.Limit;
+   N := Util.Log;
 end Main;

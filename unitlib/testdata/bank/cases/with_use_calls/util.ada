@@ -2,6 +2,7 @@ package Util is
    procedure Log (Message : String);
    procedure Log (Code : Integer);
    function Square (X : Integer) return Integer;
+   function Log return Integer;
    Limit : Integer := 10;
 end Util;
 
@@ -18,4 +19,8 @@ package body Util is
    begin
       return X * X;
    end Square;
+   function Log return Integer is
+   begin
+      return 0;
+   end Log;
 end Util;
