@@ -331,6 +331,7 @@ Term ListToStruct(Term list) {
 }
 
 bool Unify(Term a, Term b) {
+  if (!a.IsValid() || !b.IsValid()) return false;
   Trail& tr = TheTrail();
   std::size_t mark = tr.cells.size();
   ++tr.active;
@@ -382,6 +383,7 @@ bool Unifiable(Term a, Term b) {
 }
 
 int Compare(Term a, Term b) {
+  if (!a.IsValid() || !b.IsValid()) return Cmp3(a.IsValid(), b.IsValid());
   static std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;
   todo.clear();
   todo.emplace_back(TA::Bits(a), TA::Bits(b));
@@ -424,9 +426,10 @@ bool NoVariables(std::uint64_t t, bool through_bindings) {
 }
 }  // namespace
 
-bool IsGround(Term t) { return NoVariables(TA::Bits(t), true); }
+bool IsGround(Term t) { return t.IsValid() && NoVariables(TA::Bits(t), true); }
 
 Term Copy(Term t) {
+  if (!t.IsValid()) return t;
   // Post-order rebuild with an explicit stack; a compound term whose arguments all come back
   // unchanged is shared instead of rebuilt.
   struct Frame {

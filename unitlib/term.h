@@ -78,7 +78,7 @@ class Term {
 
   bool IsValid() const { return bits_ != 0; }
   Kind kind() const;
-  bool IsVar() const { return kind() == Kind::kVar; }
+  bool IsVar() const { return IsValid() && kind() == Kind::kVar; }  // an unbound variable
   bool IsAtom() const { return kind() == Kind::kAtom; }
   bool IsAtom(AtomId id) const { return Deref().bits_ == Atom(id).bits_; }
   bool IsNil() const { return IsAtom(atoms::kNil); }

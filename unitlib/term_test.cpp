@@ -122,6 +122,11 @@ TEST(TermTest, AccessorsAndListCells) {
   EXPECT_TRUE(t.Is("f", 3));
   EXPECT_EQ(t.Arg(2).AsInt(), 1);
   EXPECT_FALSE(t.Arg(4).IsValid());
+  // "No term" is no variable, unifies with nothing and is written as nothing.
+  EXPECT_FALSE(Term().IsVar());
+  EXPECT_FALSE(Unify(Term(), Term::NewVar()));
+  EXPECT_EQ(WriteQuoted(Term()), "");
+  EXPECT_FALSE(Copy(Term()).IsValid());
   Term l = T("[a,b]");
   EXPECT_EQ(l.Functor(), atoms::kDot);
   EXPECT_EQ(l.Arity(), 2u);

@@ -666,6 +666,7 @@ std::optional<OpForm> OperatorForm(Term t) {
 }  // namespace
 
 void TermWriter::Write(Term root, std::string& out) {
+  if (!root.IsValid()) return;  // no term: nothing to write
   // Work items: a term with the highest priority its place allows, a piece of text, or the rest
   // of a list after its first element.
   struct Item {
