@@ -7,7 +7,6 @@
 #include <new>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "host.h"
@@ -42,6 +41,61 @@ struct Knob {
 // Table numbers are the tags of their terms, so they stay below 2^16.
 constexpr int kMaxKnobs = 65536;
 
+// The texts of the current constant buffer by hash (open addressing). Emptied in constant time
+// by a new generation, as it is after every compilation unit.
+class ConstantIndex {
+public:
+    static std::uint32_t Hash(std::string_view text) {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+    // Offset of the text in the buffer, or -1.
+    std::int32_t Find(std::string_view text, std::uint32_t hash, const char* buffer) const {
+        for (std::size_t i = hash & Mask(); table_[i].generation == generation_; i = (i + 1) & Mask()) {
+            const Entry& e = table_[i];
+            if (e.hash == hash && e.length == text.size() && std::memcmp(buffer + e.offset, text.data(), text.size()) == 0)
+                return e.offset;
+        }
+        return -1;
+    }
+    void Insert(std::uint32_t hash, std::int32_t offset, std::size_t length) {
+        if ((count_ + 1) * 2 > table_.size()) Grow();
+        Place(Entry{hash, offset, static_cast<std::uint32_t>(length), generation_});
+        ++count_;
+    }
+    void Clear() {
+        if (++generation_ == 0) {  // after 2^32 generations: start again from an empty table
+            std::fill(table_.begin(), table_.end(), Entry{0, 0, 0, 0});
+            generation_ = 1;
+        }
+        count_ = 0;
+    }
+
+private:
+    struct Entry {
+        std::uint32_t hash;
+        std::int32_t offset;
+        std::uint32_t length;
+        std::uint32_t generation;  // live only in the current generation
+    };
+    std::size_t Mask() const { return table_.size() - 1; }
+    void Place(const Entry& e) {
+        std::size_t i = e.hash & Mask();
+        while (table_[i].generation == generation_) i = (i + 1) & Mask();
+        table_[i] = e;
+    }
+    void Grow() {
+        std::vector<Entry> old(table_.size() * 2, Entry{0, 0, 0, 0});
+        old.swap(table_);
+        for (const Entry& e : old)
+            if (e.generation == generation_) Place(e);
+    }
+    std::vector<Entry> table_ = std::vector<Entry>(1024, Entry{0, 0, 0, 0});
+    std::uint32_t generation_ = 1;
+    std::size_t count_ = 0;
+};
+
 struct Store {
     std::vector<Knob> knobs;
     std::vector<int> byType[4];   // table numbers of each type, in increasing order
@@ -52,7 +106,7 @@ struct Store {
     int lastCell = kListCells - 1;
     int curConst = 0;
     int constUsed = 0;
-    std::unordered_map<std::string_view, std::int32_t> constIndex;  // texts of curConst
+    ConstantIndex constIndex;  // texts of curConst
 };
 
 Store g;
@@ -224,7 +278,7 @@ Term LastCell(Term list) {
     return last;
 }
 
-void ResetConstantIndex() { g.constIndex.clear(); }
+void ResetConstantIndex() { g.constIndex.Clear(); }
 
 }  // namespace
 
@@ -308,9 +362,9 @@ int KnobCount() { return static_cast<int>(g.knobs.size()) - 1; }
 Term MakeInteger(std::int32_t v) { return Term{kTagInteger, v}; }
 
 Term MakeConstant(std::string_view text) {
-    auto found = g.constIndex.find(text);
-    if (found != g.constIndex.end())
-        return Term{static_cast<std::uint16_t>(g.curConst), found->second};
+    std::uint32_t hash = ConstantIndex::Hash(text);
+    std::int32_t found = g.constIndex.Find(text, hash, g.knobs[static_cast<std::size_t>(g.curConst)].text.get());
+    if (found >= 0) return Term{static_cast<std::uint16_t>(g.curConst), found};
     std::size_t need = text.size() + 1;
     Knob* k = &g.knobs[static_cast<std::size_t>(g.curConst)];
     if (need > static_cast<std::size_t>(k->capacity - g.constUsed)) {
@@ -334,7 +388,7 @@ Term MakeConstant(std::string_view text) {
     std::memcpy(dest, text.data(), text.size());
     dest[text.size()] = '\0';
     Term t{static_cast<std::uint16_t>(g.curConst), g.constUsed};
-    g.constIndex.emplace(std::string_view(dest, text.size()), g.constUsed);
+    g.constIndex.Insert(hash, g.constUsed, text.size());
     g.constUsed += static_cast<int>(need);
     return t;
 }
