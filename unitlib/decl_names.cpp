@@ -63,15 +63,27 @@ std::optional<Term> KeyedTree(FactStore& store, Term key) {
 
 std::vector<Term> TreeListElements(Term list, FactStore* store) {
   std::vector<Term> out;
+  std::vector<Term> followed;  // continuation keys already taken: a corrupt file may loop
+  // The tree of a continuation ref, when it is a list not taken before.
+  auto continuation = [&](Term ref) -> std::optional<Term> {
+    if (!store || !ref.Is("ref", 1)) return std::nullopt;
+    Term key = ref.Arg(1);
+    for (Term k : followed) {
+      if (Identical(k, key)) return std::nullopt;
+    }
+    auto cont = KeyedTree(*store, key);
+    if (!cont || !(cont->IsList() || cont->IsNil())) return std::nullopt;
+    followed.push_back(key);
+    return cont;
+  };
   Term t = list.Deref();
   for (;;) {
     while (t.IsList()) {
       Term h = t.Head().Deref();
       Term rest = t.Tail().Deref();
       // A list cut by the parse-file writer holds a ref to its continuation as its last element.
-      if (store && rest.IsNil() && h.Is("ref", 1)) {
-        auto cont = KeyedTree(*store, h.Arg(1));
-        if (cont && (cont->IsList() || cont->IsNil())) {
+      if (rest.IsNil()) {
+        if (auto cont = continuation(h)) {
           t = *cont;
           continue;
         }
@@ -79,14 +91,9 @@ std::vector<Term> TreeListElements(Term list, FactStore* store) {
       out.push_back(h);
       t = rest;
     }
-    if (store && t.Is("ref", 1)) {
-      auto cont = KeyedTree(*store, t.Arg(1));
-      if (cont && (cont->IsList() || cont->IsNil())) {
-        t = *cont;
-        continue;
-      }
-    }
-    return out;
+    auto cont = continuation(t);
+    if (!cont) return out;
+    t = *cont;
   }
 }
 
@@ -131,10 +138,11 @@ std::optional<SpecName> spec_name(FactStore& store, Term spec) {
 
 std::optional<Declaration> declaration_name(FactStore& store, Term node) {
   Term n = node.Deref();
-  if (n.Is("ref", 1)) {
+  // A ref stands for its keyed tree; a corrupt file could chain refs without end.
+  for (int hops = 0; n.Is("ref", 1); ++hops) {
     auto tree = KeyedTree(store, n.Arg(1));
-    if (!tree) return std::nullopt;
-    return declaration_name(store, *tree);
+    if (!tree || hops > 1000) return std::nullopt;
+    n = tree->Deref();
   }
   auto from_spec = [&](std::string_view kind, Term spec, std::initializer_list<Term> parts) -> std::optional<Declaration> {
     auto sn = spec_name(store, spec);

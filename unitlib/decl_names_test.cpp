@@ -157,5 +157,16 @@ TEST_F(DeclNamesTest, ListsContinuedInTheirOwnClauseAreFollowed) {
   EXPECT_EQ(Describe("exception_d(id_list([id('E'),ref(key('M',9))]))"), "exception_d 'E,C2,C3' []");
 }
 
+TEST_F(DeclNamesTest, RefCyclesOfACorruptFileEnd) {
+  ConsultText(store,
+              "keyed_tree(key('M',1),ref(key('M',1))).\n"
+              "keyed_tree(key('M',2),[id('A'),ref(key('M',2))]).\n");
+  EXPECT_EQ(Describe("ref(key('M',1))"), "none");
+  EXPECT_EQ(Q(withed_names(T("context_clause(with_clause__use_clause_list__list([with_clause__use_clause_list("
+                             "with_clause(id_list(ref(key('M',2)))),use_clause_list([]))]))"),
+                           &store)),
+            "['A']");
+}
+
 }  // namespace
 }  // namespace ul

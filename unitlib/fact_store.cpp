@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "program.h"
+#include "term_text.h"
 
 namespace ul {
 
@@ -77,8 +78,13 @@ namespace {
 
 constexpr std::uint64_t kRecordedBit = std::uint64_t{1} << 63;
 
+// The key of a pattern's predicate; a term that can be no fact (a number, a string, a variable)
+// gets a key that no predicate has.
+constexpr std::uint64_t kNoPredicate = ~std::uint64_t{0};
+
 std::uint64_t PredicateKey(Term t) {
   t = t.Deref();
+  if (!t.IsAtom() && !t.IsCompound()) return kNoPredicate;
   return (std::uint64_t{t.Functor()} << 32) | t.Arity();
 }
 
@@ -276,6 +282,7 @@ Predicate* FactStore::FindPredicate(std::uint64_t pred_key) const {
 }
 
 Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) {
+  if (pred_key == kNoPredicate) RunTimeError("Not a fact: " + WriteQuoted(fact));
   Predicate& p = PredicateFor(pred_key);
   auto* n = new FactNode;
   // The copy holds no variable cell of the caller, so undoing the caller's bindings later

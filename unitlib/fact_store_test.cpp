@@ -265,6 +265,10 @@ TEST(FactStoreTest, AtomFactsAndRules) {
   EXPECT_TRUE(s.First(A("flag")));
   EXPECT_FALSE(s.First(A("other")));
   EXPECT_EQ(Solutions(s, "(H :- B)"), (V{"h(_0001) :- b(_0001)"}));
+  // Numbers, strings and variables are no facts.
+  EXPECT_THROW(s.AddBack(I(3)), ProgramExit);
+  EXPECT_FALSE(s.First(Term::NewVar()));
+  EXPECT_FALSE(s.First(Term::String("flag")));
 }
 
 }  // namespace
