@@ -88,7 +88,13 @@ std::uint64_t PredicateKey(Term t) {
   return (std::uint64_t{t.Functor()} << 32) | t.Arity();
 }
 
-std::uint64_t RecordKey(Term key) { return kRecordedBit | (std::uint64_t{key.Deref().Functor()} << 32); }
+// Terms are recorded under an atom or the name of a structure; any other key is the atom of its
+// text.
+std::uint64_t RecordKey(Term key) {
+  key = key.Deref();
+  AtomId name = key.IsAtom() || key.IsCompound() ? key.Functor() : Intern(WriteQuoted(key));
+  return kRecordedBit | (std::uint64_t{name} << 32);
+}
 
 std::uint64_t FloatBits(double d) {
   if (d == 0) d = 0;  // -0.0 unifies with 0.0

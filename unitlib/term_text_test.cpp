@@ -215,6 +215,10 @@ TEST_F(TermTextTest, UnclosedQuoteEndsTheText) {
   std::vector<Term> got = ReadAllTerms("a.\nb('open.\nc.\n");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_NE(host.err.find("SYNTAX 4"), std::string::npos);
+  host.err.clear();
+  got = ReadAllTerms("a.\nf(b, c");  // a clause cut short by the end of the text
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(host.err, "SYNTAX 5 End of file inside a clause.\r\nf ( b , c\r\n");
 }
 
 TEST_F(TermTextTest, EndOfClauseAndEndOfText) {
