@@ -16,12 +16,31 @@ namespace ul {
 
 namespace {
 
-bool IsLayout(unsigned char c) { return c <= ' ' || c >= 127; }
-bool IsLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsAlnum(unsigned char c) { return IsLower(c) || IsUpper(c) || IsDigit(c) || c == '_'; }
-bool IsSymbolChar(unsigned char c) { return c != 0 && std::strchr("#&*+-./:<=>?@\\^", c) != nullptr; }
+// Character classes, one table lookup each.
+enum : std::uint8_t { kLayout = 1, kLower = 2, kUpper = 4, kDigit = 8, kUnderscore = 16, kSymbol = 32 };
+
+struct CharClasses {
+  std::uint8_t of[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      if (c <= ' ' || c >= 127) of[c] |= kLayout;
+      if (c >= 'a' && c <= 'z') of[c] |= kLower;
+      if (c >= 'A' && c <= 'Z') of[c] |= kUpper;
+      if (c >= '0' && c <= '9') of[c] |= kDigit;
+    }
+    of[static_cast<unsigned char>('_')] |= kUnderscore;
+    for (const char* p = "#&*+-./:<=>?@\\^"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbol;
+  }
+};
+constexpr CharClasses kClasses;
+
+bool Has(unsigned char c, std::uint8_t cls) { return (kClasses.of[c] & cls) != 0; }
+bool IsLayout(unsigned char c) { return Has(c, kLayout); }
+bool IsLower(unsigned char c) { return Has(c, kLower); }
+bool IsUpper(unsigned char c) { return Has(c, kUpper); }
+bool IsDigit(unsigned char c) { return Has(c, kDigit); }
+bool IsAlnum(unsigned char c) { return Has(c, kLower | kUpper | kDigit | kUnderscore); }
+bool IsSymbolChar(unsigned char c) { return Has(c, kSymbol); }
 
 constexpr char kCtrlZ = 26;
 
