@@ -129,8 +129,8 @@ IoError RealHost::WriteFile(const std::string& path, std::string_view data, Writ
     if (e != IoError::kNone) ::unlink(tmp.c_str());
     return e;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
-  flags |= mode == WriteMode::kExclusive ? O_EXCL : O_APPEND;
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+  flags |= mode == WriteMode::kExclusive ? O_EXCL | O_NOFOLLOW : O_APPEND;
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return OpenError(path);
   IoError e = WriteAll(fd, data);
