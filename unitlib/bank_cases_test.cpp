@@ -3,7 +3,8 @@
 // testdata/bank/cases holds the sources (in the order of sources.lst, or all *.ada files),
 // optional files "options" (td_syntax options, default -l3), "flags" (unitbank flags) and
 // "status" (exit status, default 0), and the expected expected.out, expected.err and
-// expected.pal. UNITBANK_UPDATE=1 writes the expected files from the programs' output.
+// expected.pal ("xref" belongs to the compiler comparison). UNITBANK_UPDATE=1 writes the
+// expected files from the programs' output.
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -76,7 +77,7 @@ TEST_P(BankCase, LibraryFileAndMessages) {
   std::vector<std::string> sources;
   for (const auto& e : fs::directory_iterator(src)) {
     std::string n = e.path().filename().string();
-    if (n.rfind("expected.", 0) == 0 || n == "options" || n == "flags" || n == "status") continue;
+    if (n.rfind("expected.", 0) == 0 || n == "options" || n == "flags" || n == "status" || n == "xref") continue;
     fs::copy(e.path(), dir.path() / n);
     if (e.path().extension() == ".ada") sources.push_back(n);
   }

@@ -386,6 +386,20 @@ Term Environment::IdTerm(EntRef ref) const {
   return Term();
 }
 
+std::optional<EntRef> Environment::RefOf(Term id) const {
+  id = id.Deref();
+  if (id.IsInt()) return EntRef::Run(id.AsInt());
+  if (id.IsAtom()) {
+    auto it = Table().index_of_id.find(id.Symbol());
+    if (it != Table().index_of_id.end()) return EntRef{Layer::kCompiled, it->second};
+  }
+  if (id.Is(W().key, 2) && id.Arg(1).IsAtom(W().predefined_module)) {
+    auto it = file_slot_.find(ul::WriteQuoted(id.Arg(2)));
+    if (it != file_slot_.end()) return EntRef{Layer::kFile, it->second};
+  }
+  return std::nullopt;
+}
+
 std::vector<EntRef> Environment::Children(EntRef parent) const {
   std::vector<EntRef> out;
   switch (parent.layer) {

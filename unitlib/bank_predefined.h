@@ -33,8 +33,9 @@ class Environment {
 
   // The entity of an id (lookup_entity with the id bound).
   std::optional<EntityInfo> Lookup(EntRef ref) const;
-  // The id as the library file writes it.
+  // The id as the library file writes it, and back.
   ul::Term IdTerm(EntRef ref) const;
+  std::optional<EntRef> RefOf(ul::Term id) const;
   // Children in enclosed_by order; ChildrenNamed keeps those whose own name is upper.
   std::vector<EntRef> Children(EntRef parent) const;
   std::vector<EntRef> ChildrenNamed(EntRef parent, ul::AtomId upper) const;
