@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "bank_testing.h"
 
@@ -48,11 +47,18 @@ constexpr std::time_t kParseFileTime = 1715941842;
 // directory as DIR, parse-file sizes (which follow td_syntax's layout) as SIZE, the term-heap
 // figures of the trace as USED and FREE.
 std::string Normalised(const std::string& text, const std::string& dir) {
-  std::string s = ReplaceAll(Lines(text), dir, "DIR");
-  static const std::regex size(R"((parse_file_info\(.*),\d+\)\.)");
-  static const std::regex heap(R"(heap_usage\(\d+,\d+\))");
-  s = std::regex_replace(s, size, "$1,SIZE).");
-  return std::regex_replace(s, heap, "heap_usage(USED,FREE)");
+  std::istringstream in(ReplaceAll(Lines(text), dir, "DIR"));
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("parse_file_info(", 0) == 0 && line.size() > 2 && line.compare(line.size() - 2, 2, ").") == 0) {
+      std::size_t comma = line.rfind(',');
+      line = line.substr(0, comma + 1) + "SIZE).";
+    }
+    if (line.rfind("heap_usage(", 0) == 0) line = "heap_usage(USED,FREE)";
+    out += line + "\n";
+  }
+  if (!text.empty() && text.back() != '\n') out.pop_back();
+  return out;
 }
 
 void Expect(const fs::path& file, const std::string& actual, bool update) {

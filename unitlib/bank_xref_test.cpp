@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "bank_predefined.h"
@@ -141,6 +140,31 @@ std::vector<Call> LibraryCalls(const std::string& library, const std::map<std::s
 
 // ---- The compiler's side --------------------------------------------------------------------
 
+// Reads the fields of an .ali cross-reference line.
+struct Scanner {
+  const std::string& s;
+  std::size_t i = 0;
+  char Peek() const { return i < s.size() ? s[i] : '\0'; }
+  char Char() { return i < s.size() ? s[i++] : '\0'; }
+  int Number() {
+    int n = 0;
+    while (std::isdigit(static_cast<unsigned char>(Peek()))) n = n * 10 + (Char() - '0');
+    return n;
+  }
+  std::string Name() {
+    std::size_t from = i;
+    if (Peek() == '"') {
+      Char();
+      while (Peek() != '\0' && Char() != '"') {
+      }
+    } else {
+      while (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_') Char();
+    }
+    return s.substr(from, i - from);
+  }
+  std::string Rest() const { return s.substr(std::min(i, s.size())); }
+};
+
 // The sources cut into one compilation unit per file, compiled, and every static call of
 // their .ali files, in the lines of the original sources.
 std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::string>& order,
@@ -172,15 +196,14 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
   }
   struct Declared {
     std::string file;
-    int line, column;
-    std::string name;
+    int line;
     char type;
+    int column;
+    std::string name;
     std::string body_file;  // where its body lies, from its b to its t reference
     int body_from = 0, body_to = 0;
   };
   std::vector<std::pair<Declared, std::vector<std::pair<Call, bool>>>> found;  // (call, via an instance)
-  static const std::regex entity_line(R"(^(\d+)(\S)(\d+)[ *](\"[^\"]*\"|[A-Za-z0-9_]+)(.*)$)");
-  static const std::regex ref(R"(^(?:(\d+)\|)?(\d+)([A-Za-z<>=^])(\d+)(\[.*)?)");
   for (const auto& [chopped, from] : origin) {
     fs::path ali = gnat / fs::path(chopped).replace_extension(".ali");
     if (!fs::exists(ali)) continue;
@@ -198,28 +221,39 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
         int number;
         f >> number >> section_file;
       } else if (!section_file.empty() && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
-        std::smatch m;
-        if (!std::regex_match(line, m, entity_line)) continue;
-        Declared d{section_file, std::stoi(m[1]), std::stoi(m[3]), Upper(m[4]), m[2].str()[0], "", 0, 0};
+        // line, type, column, level, name, then the references.
+        Scanner sc{line};
+        Declared d{section_file, sc.Number(), sc.Char(), 0, "", "", 0, 0};
+        d.column = sc.Number();
+        sc.Char();
+        d.name = Upper(sc.Name());
         std::vector<std::pair<Call, bool>> refs;
         std::string current = section_file;
-        std::istringstream rest(m[5].str());
+        std::istringstream rest(sc.Rest());
         for (std::string tok; rest >> tok;) {
-          std::smatch r;
-          if (!std::regex_match(tok, r, ref)) continue;
-          if (r[1].matched) current = file_of_number.at(std::stoul(r[1]));
-          if (r[3] == "b") {
-            d.body_file = current;
-            d.body_from = std::stoi(r[2]);
+          // [file|]line type column [instance]
+          Scanner r{tok};
+          int n = r.Number();
+          if (r.Peek() == '|') {
+            r.Char();
+            current = file_of_number.at(static_cast<std::size_t>(n));
+            n = r.Number();
           }
-          if (r[3] == "t" && current == d.body_file) d.body_to = std::stoi(r[2]);
-          if (r[3] != "s") continue;
+          char type = r.Char();
+          if (n <= 0 || !std::isdigit(static_cast<unsigned char>(r.Peek()))) continue;
+          int column = r.Number();
+          if (type == 'b') {
+            d.body_file = current;
+            d.body_from = n;
+          }
+          if (type == 't' && current == d.body_file) d.body_to = n;
+          if (type != 's') continue;
           Call c;
           c.file = current;
-          c.line = std::stoi(r[2]);
-          c.column = std::stoi(r[4]);
+          c.line = n;
+          c.column = column;
           c.name = d.name;
-          refs.emplace_back(c, r[5].matched);
+          refs.emplace_back(c, r.Peek() == '[');
         }
         found.emplace_back(d, refs);
       }
