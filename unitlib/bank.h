@@ -109,9 +109,8 @@ class Bank {
   std::int32_t Owner(const Ctx& ctx) const;
   void AlternativeAttribute(std::vector<ul::Term>& attrs);
   void SrcposAttribute(std::vector<ul::Term>& attrs, ul::Term pos, ul::AtomId functor);
-  std::int32_t AcceptRecord(ul::Term node, const Ctx& ctx);
+  std::int32_t AcceptedEntry(ul::Term entry_name);
   void CallRecord(ul::Term node, ul::Term name, ul::AtomId kind, const Ctx& ctx);
-  void FunctionCallRecord(ul::Term node, ul::Term name, const Ctx& ctx);
 
   ul::FactStore store_;    // the predefined-unit file's terms
   ul::FactStore scratch_;  // the keyed tree that the declaration-name module follows

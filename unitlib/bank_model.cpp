@@ -106,6 +106,24 @@ const std::vector<std::uint32_t>& RunModel::UnitsNamed(ul::AtomId upper) const {
   return it == units_named_.end() ? kNoIndices : it->second;
 }
 
+void RunModel::AddTasking(Tasking kind, TaskingRecord r) {
+  AddExported(r.id);
+  switch (kind) {
+    case Tasking::kSelect:
+      selects_.push_back(std::move(r));
+      break;
+    case Tasking::kAccept:
+      accepts_.push_back(std::move(r));
+      break;
+    case Tasking::kDelay:
+      delays_.push_back(std::move(r));
+      break;
+    case Tasking::kTerminate:
+      terminates_.push_back(std::move(r));
+      break;
+  }
+}
+
 void RunModel::SetParseFileInfo(ParseFileRecord r) {
   for (std::size_t i = 0; i < parse_files_.size(); ++i) {
     if (parse_file_alive_[i] && parse_files_[i].path == r.path) {

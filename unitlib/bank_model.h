@@ -98,10 +98,9 @@ class RunModel {
   // Indices into units() of the records whose name path starts with upper, in order.
   const std::vector<std::uint32_t>& UnitsNamed(ul::AtomId upper) const;
 
-  void AddSelect(TaskingRecord r) { selects_.push_back(std::move(r)); }
-  void AddAccept(TaskingRecord r) { accepts_.push_back(std::move(r)); }
-  void AddDelay(TaskingRecord r) { delays_.push_back(std::move(r)); }
-  void AddTerminate(TaskingRecord r) { terminates_.push_back(std::move(r)); }
+  // A tasking record, with its export mark.
+  enum class Tasking { kSelect, kAccept, kDelay, kTerminate };
+  void AddTasking(Tasking kind, TaskingRecord r);
   void AddCall(CallRecord r) { calls_.push_back(std::move(r)); }
 
   // Replaces the record of the same path (the first one) by a new one at the back.

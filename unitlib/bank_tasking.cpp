@@ -33,22 +33,21 @@ bool Bank::HandleTasking(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
     return inner;
   };
 
-  if (node.IsAtom(w.terminate_alternative)) {
-    if (!owned) return true;
+  auto record = [&](bool alternative) {
     TaskingRecord r;
     r.id = model_.NewId();
     r.owner = Owner(ctx);
-    AlternativeAttribute(r.attrs);
-    model_.AddTerminate(r);
-    model_.AddExported(r.id);
+    if (alternative) AlternativeAttribute(r.attrs);
+    return r;
+  };
+
+  if (node.IsAtom(w.terminate_alternative)) {
+    if (owned) model_.AddTasking(RunModel::Tasking::kTerminate, record(true));
     return true;
   }
   if (node.Is(w.selective_wait, 2) && owned) {
-    TaskingRecord r;
-    r.id = model_.NewId();
-    r.owner = Owner(ctx);
-    model_.AddSelect(r);
-    model_.AddExported(r.id);
+    TaskingRecord r = record(false);
+    model_.AddTasking(RunModel::Tasking::kSelect, r);
     Ctx inner = nested(r.id);
     visit(node.Arg(2), inner);
     visit(node.Arg(1), inner);
@@ -60,18 +59,18 @@ bool Bank::HandleTasking(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
     return true;
   }
   if (node.Is(w.accept_stmt, 4) && node.Arg(1).Deref().Is(w.id, 1) && owned) {
-    std::int32_t id = AcceptRecord(node, ctx);
-    visit(node.Arg(4), nested(id));
+    // The entry must resolve before the record takes its id.
+    std::int32_t entry = AcceptedEntry(node.Arg(1).Deref());
+    TaskingRecord r = record(true);
+    r.entry = entry;
+    model_.AddTasking(RunModel::Tasking::kAccept, r);
+    visit(node.Arg(4), nested(r.id));
     return true;
   }
   if (node.Is(w.delay_alternative, 2) && node.Arg(1).Deref().Is(w.delay_stmt, 2) && owned) {
-    TaskingRecord r;
-    r.id = model_.NewId();
-    r.owner = Owner(ctx);
-    AlternativeAttribute(r.attrs);
+    TaskingRecord r = record(true);
     AddSrcpos(r.attrs, node, w.delay_stmt);
-    model_.AddDelay(r);
-    model_.AddExported(r.id);
+    model_.AddTasking(RunModel::Tasking::kDelay, r);
     Ctx inner = nested(r.id);
     visit(node.Arg(2), inner);
     visit(node.Arg(1).Deref().Arg(1), inner);
@@ -104,45 +103,42 @@ bool Bank::HandleTasking(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
     }
   }
   if (kind == 0 && !function_call) return false;
-  if (owned) {
-    if (function_call) {
-      FunctionCallRecord(node, name, ctx);
-    } else {
-      CallRecord(node, name, kind, ctx);
-    }
-  }
+  if (owned) CallRecord(node, name, function_call ? w.call_kind_function : kind, ctx);
   Term inner = name.Is(w.name, 1) ? name.Arg(1).Deref() : Term();
   if (inner.IsValid() && inner.Is(w.indexed_component, 2)) visit(inner.Arg(2), ctx);
   return true;
 }
 
-std::int32_t Bank::AcceptRecord(Term node, const Ctx& ctx) {
-  const Words& w = W();
-  Term entry_name = node.Arg(1).Deref();
+std::int32_t Bank::AcceptedEntry(Term entry_name) {
   std::optional<EntRef> entry = FindInScopeFirst(entry_name);
   const RunEntity* e = entry && entry->layer == Layer::kRun ? model_.Entity(static_cast<std::int32_t>(entry->index)) : nullptr;
-  if (e == nullptr || e->cls != w.entry) {
+  if (e == nullptr || e->cls != W().entry) {
     ul::WriteLine({Term::Atom("SEMANTICAL ERROR: "), Term::Atom("Accept stmt for undeclared entry: "), entry_name.Arg(1)});
     ul::Halt(-2);
   }
-  TaskingRecord r;
-  r.id = model_.NewId();
-  r.owner = Owner(ctx);
-  r.entry = e->id;
-  AlternativeAttribute(r.attrs);
-  model_.AddAccept(r);
-  model_.AddExported(r.id);
-  return r.id;
+  return e->id;
 }
 
+// A call statement takes the first id its name resolves to, whatever it is; a function call the
+// first that is a function.
 void Bank::CallRecord(Term node, Term name, ul::AtomId kind, const Ctx& ctx) {
   const Words& w = W();
-  std::optional<EntRef> target = FindInScopeFirst(name);
-  if (!target) {
-    ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve reference to call destination:")});
-    std::string text = ReconstructName(name);
-    ul::WriteLine(text);
-    return;
+  std::optional<EntRef> target;
+  if (kind == w.call_kind_function) {
+    FindInScope(name, [&](EntRef id) {
+      auto info = env_.Lookup(id);
+      if (info && info->cls == w.subprogram && info->is_function) target = id;
+      return target.has_value();
+    });
+    if (!target) return;
+  } else {
+    target = FindInScopeFirst(name);
+    if (!target) {
+      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve reference to call destination:")});
+      std::string text = ReconstructName(name);
+      ul::WriteLine(text);
+      return;
+    }
   }
   bank::CallRecord r;
   r.id = model_.NewId();
@@ -151,27 +147,6 @@ void Bank::CallRecord(Term node, Term name, ul::AtomId kind, const Ctx& ctx) {
   r.target = env_.IdTerm(*target);
   AddSrcpos(r.attrs, node, w.aggregate);
   if (kind == w.timed_entry_call) AddSrcpos(r.attrs, node, w.delay_stmt);
-  model_.AddCall(std::move(r));
-}
-
-void Bank::FunctionCallRecord(Term node, Term name, const Ctx& ctx) {
-  const Words& w = W();
-  std::optional<EntRef> target;
-  FindInScope(name, [&](EntRef id) {
-    auto info = env_.Lookup(id);
-    if (info && info->cls == w.subprogram && info->is_function) {
-      target = id;
-      return true;
-    }
-    return false;
-  });
-  if (!target) return;
-  bank::CallRecord r;
-  r.id = model_.NewId();
-  r.kind = w.call_kind_function;
-  r.owner = Owner(ctx);
-  r.target = env_.IdTerm(*target);
-  AddSrcpos(r.attrs, node, w.aggregate);
   model_.AddCall(std::move(r));
 }
 

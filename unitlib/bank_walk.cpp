@@ -322,71 +322,63 @@ std::int32_t Bank::CreateEntity(Term node, const ul::Declaration& d, const Ctx& 
   }
 
   std::int32_t id = model_.NewId();
+  if (kind == w.object_d) {
+    CreateObject(node, ctx, name_path, id);
+    return id;
+  }
   std::vector<Term> attrs;
-  ul::AtomId cls = 0;
-  if (kind == w.package_d) {
-    cls = w.package;
-    attrs.push_back(Pair(kind, key));
-  } else if (kind == w.subprogram_d) {
-    cls = w.subprogram;
-    attrs.push_back(Pair(kind, key));
-    AddSrcpos(attrs, node, w.formal_part);
-    attrs.push_back(Pair(w.subprogram_kind, SubprogramKind(node.Arg(1))));
-  } else if (kind == w.task_d) {
+  ul::AtomId cls = w.task;
+  if (kind == w.task_d) {
     Term spec = node.Arg(1).Deref();
     if (spec.Arity() >= 1 && spec.Arg(1).IsAtom(w.type)) {
       cls = w.task_type;
       task_type_seen_ = true;
     } else {
-      cls = w.task;
       attrs.push_back(Pair(w.type, Term::Atom(w.anonymous)));
     }
-    attrs.push_back(Pair(kind, key));
+  }
+  attrs.push_back(Pair(kind, key));
+  bool visible = true;
+  std::optional<EntRef> generic;
+  Term sk;
+  if (kind == w.package_d) {
+    cls = w.package;
+  } else if (kind == w.subprogram_d) {
+    cls = w.subprogram;
+    AddSrcpos(attrs, node, w.formal_part);
+    attrs.push_back(Pair(w.subprogram_kind, SubprogramKind(node.Arg(1))));
   } else if (kind == w.generic_d) {
     cls = w.generic;
-    attrs.push_back(Pair(kind, key));
-    Term sk = SubprogramKind(node.Arg(1));
+    sk = SubprogramKind(node.Arg(1));
     attrs.push_back(Pair(w.subprogram_kind, sk));
     if (sk.IsAtom(w.procedure) || sk.IsAtom(w.function)) AddSrcpos(attrs, node, w.formal_part);
   } else if (kind == w.generic_instantiation) {
     cls = w.instantiation;
-    attrs.push_back(Pair(kind, key));
-    Term sk = SubprogramKind(node);
+    sk = SubprogramKind(node);
     attrs.push_back(Pair(w.subprogram_kind, sk));
     Term generic_name = node.Arg(2);
-    std::optional<EntRef> generic = FindInScopeFirst(generic_name);
+    generic = FindInScopeFirst(generic_name);
     if (generic) {
       attrs.push_back(Pair(w.generic_ref, env_.IdTerm(*generic)));
     } else {
       std::string text = ReconstructName(generic_name);
       ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve reference to generic: "), Term::Atom(text)});
     }
-    add(id, cls, std::move(attrs));
-    Enclose(ctx, id);
-    declare(id);
-    ExportedTest(id, cls, ctx);
-    if (generic && sk.IsAtom(w.package)) MakeCopies(*generic, id, name_path);
-    return id;
-  } else if (kind == w.object_d) {
-    CreateObject(node, ctx, name_path, id);
-    return id;
-  } else {
+  } else if (kind != w.task_d) {
+    // Numbers, types, subtypes, entries, renamings and exceptions; only entries are visible.
     auto kc = ul::kind_class(d.kind);
     cls = kc ? kc->cls.Symbol() : kind;
-    attrs.push_back(Pair(kind, key));
     if (cls == w.entry) AddSrcpos(attrs, node, w.formal_part);
     if (cls == w.type) AddSrcpos(attrs, node, w.type_d);
     if (cls == w.subtype) AddSrcpos(attrs, node, w.subtype_d);
-    add(id, cls, std::move(attrs));
-    Enclose(ctx, id);
-    if (cls == w.entry) declare(id);
-    ExportedTest(id, cls, ctx);
-    return id;
+    visible = cls == w.entry;
   }
   add(id, cls, std::move(attrs));
   Enclose(ctx, id);
-  declare(id);
+  if (visible) declare(id);
   ExportedTest(id, cls, ctx);
+  // An instance of a generic package gets copies of the generic's visible declarations.
+  if (generic && sk.IsAtom(w.package)) MakeCopies(*generic, id, name_path);
   return id;
 }
 
