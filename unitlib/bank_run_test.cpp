@@ -254,6 +254,25 @@ TEST_F(BankRun, RefCyclesArePassedOver) {
             "exported(2).\n");
 }
 
+TEST_F(BankRun, ObjectWithoutTypeMarkAfterATaskType) {
+  // With a task type seen, an object whose type has no name to resolve is made as a plain
+  // declaration under a new id; the id taken first stays unused.
+  host.files["/work/x.par"] =
+      "ada_file('x','/src/x.ada','x.ada').\n"
+      "keyed_tree(key('x',1),task_d(task_spec('type',id('T'),empty))).\n"
+      "keyed_tree(key('x',2),object_d(id_list([id('X')]),'',odd_type_def(numeric_lit('1')),empty,srcpos(1,2,1))).\n"
+      "keyed_tree(key('x',3),package_d(package_spec(id('P'),basic_d_item_list("
+      "[basic_d(ref(key('x',1))),basic_d(ref(key('x',2)))]),empty))).\n"
+      "keyed_tree(key('x',4),compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
+      "library_unit(ref(key('x',3))))).\n";
+  EXPECT_EQ(Run("x,lib"), 0);
+  std::string lib = File("/work/lib.PAL");
+  EXPECT_NE(lib.find("entity(4,object,['X','P'],[(object_d , key(x,2))|_0001]).\n"), std::string::npos) << lib;
+  EXPECT_EQ(lib.find("entity(3,"), std::string::npos);
+  EXPECT_NE(lib.find("encloses(1,4).\n"), std::string::npos);
+  EXPECT_NE(lib.find("exported(4).\n"), std::string::npos);
+}
+
 TEST_F(BankRun, CompilationUnitOfUnknownShapeIsPassedOver) {
   host.files["/work/x.par"] =
       "ada_file('x','/src/x.ada','x.ada').\n"
