@@ -135,5 +135,6 @@ t1=$(date +%s.%N)
 t2=$(date +%s.%N)
 par=$(cat ./*.par | wc -c)
 echo "Ada:        $lines lines in $((2 * n)) files, $bytes bytes"
-echo "td_syntax:  $(echo "$t1 - $t0" | bc) s  ($par bytes of parse files)"
-echo "unitbank:   $(echo "$t2 - $t1" | bc) s  ($(wc -l < lib.PAL) library facts, $(grep -c '^call_info' lib.PAL) calls)"
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+echo "td_syntax:  $(seconds "$t0" "$t1") s  ($par bytes of parse files)"
+echo "unitbank:   $(seconds "$t1" "$t2") s  ($(wc -l < lib.PAL) library facts, $(grep -c '^call_info' lib.PAL) calls)"
