@@ -273,6 +273,28 @@ TEST_F(BankRun, ObjectWithoutTypeMarkAfterATaskType) {
   EXPECT_NE(lib.find("exported(4).\n"), std::string::npos);
 }
 
+TEST_F(BankRun, DeepNestingIsWalkedWithoutExhaustingTheStack) {
+  // A procedure whose statements nest 100,000 loops deep, a call in the innermost one.
+  constexpr int kDepth = 100000;
+  std::string text = "ada_file('x','/src/x.ada','x.ada').\n";
+  text += "keyed_tree(key('x',1),stmt(label_list([]),simple_stmt(call_stmt(name(id('Deep')))))).\n";
+  for (int i = 0; i < kDepth; ++i) {
+    std::string seq = std::to_string(2 * i + 2), stmt = std::to_string(2 * i + 3);
+    text += "keyed_tree(key('x'," + seq + "),sequence_of_stmts([ref(key('x'," + std::to_string(2 * i + 1) + "))])).\n";
+    text += "keyed_tree(key('x'," + stmt + "),stmt(label_list([]),compound_stmt(loop_stmt('',empty,ref(key('x'," +
+            seq + "))))))." + "\n";
+  }
+  std::string body = std::to_string(2 * kDepth + 2);
+  text += "keyed_tree(key('x'," + body + "),subprogram_b(subprogram_spec(id('Deep'),empty),empty,sequence_of_stmts([ref(key('x'," +
+          std::to_string(2 * kDepth + 1) + "))]),empty)).\n";
+  text += "keyed_tree(key('x'," + std::to_string(2 * kDepth + 3) +
+          "),compilation_unit(context_clause(with_clause__use_clause_list__list([])),library_unit(ref(key('x'," + body +
+          "))))).\n";
+  host.files["/work/x.par"] = text;
+  EXPECT_EQ(Run("x,lib"), 0);
+  EXPECT_NE(File("/work/lib.PAL").find("call_info(2,call_stmt,1,1,_0001).\n"), std::string::npos);
+}
+
 TEST_F(BankRun, CompilationUnitOfUnknownShapeIsPassedOver) {
   host.files["/work/x.par"] =
       "ada_file('x','/src/x.ada','x.ada').\n"

@@ -420,36 +420,47 @@ void Bank::CreateObject(Term node, const Ctx& ctx, Term name_path, std::int32_t 
 }
 
 void Bank::MakeCopies(EntRef source, std::int32_t parent, Term parent_path) {
-  // Sources being copied and entities made by this copy are never copied again, so that an
-  // instance inside its own generic cannot copy itself without end.
-  struct Job {
+  // Depth first: each copy is followed by the copies of its source's own children. Sources
+  // being copied and entities made by this copy are never copied again, so that an instance
+  // inside its own generic cannot copy itself without end.
+  struct Level {
     EntRef source;
+    std::vector<EntRef> children;  // the exported ones, taken before any copy is made
+    std::size_t next = 0;
     std::int32_t parent;
     Term parent_path;
   };
   std::unordered_set<std::uint64_t> made;
-  std::vector<EntRef> active;
-  std::function<void(const Job&)> copy = [&](const Job& job) {
-    active.push_back(job.source);
-    std::vector<EntRef> children;
-    for (EntRef c : env_.Children(job.source)) {
-      if (env_.IsExported(c)) children.push_back(c);
+  std::unordered_set<std::uint64_t> active;
+  std::vector<Level> stack;
+  auto open = [&](EntRef s, std::int32_t p, Term path) {
+    active.insert(s.Packed());
+    Level level{s, {}, 0, p, path};
+    for (EntRef c : env_.Children(s)) {
+      if (env_.IsExported(c)) level.children.push_back(c);
     }
-    for (EntRef c : children) {
-      if (made.count(c.Packed()) != 0 || std::find(active.begin(), active.end(), c) != active.end()) continue;
-      auto info = env_.Lookup(c);
-      if (!info) continue;
-      std::int32_t id = model_.NewId();
-      Term path = Term::Cons(info->own_name, job.parent_path);
-      model_.AddEntity(id, info->cls, path, {});
-      model_.AddEncloses(job.parent, id);
-      model_.AddExported(id);
-      made.insert(EntRef::Run(id).Packed());
-      copy(Job{c, id, path});
-    }
-    active.pop_back();
+    stack.push_back(std::move(level));
   };
-  copy(Job{source, parent, parent_path});
+  open(source, parent, parent_path);
+  while (!stack.empty()) {
+    Level& top = stack.back();
+    if (top.next == top.children.size()) {
+      active.erase(top.source.Packed());
+      stack.pop_back();
+      continue;
+    }
+    EntRef c = top.children[top.next++];
+    if (made.count(c.Packed()) != 0 || active.count(c.Packed()) != 0) continue;
+    auto info = env_.Lookup(c);
+    if (!info) continue;
+    std::int32_t id = model_.NewId();
+    Term path = Term::Cons(info->own_name, top.parent_path);
+    model_.AddEntity(id, info->cls, path, {});
+    model_.AddEncloses(top.parent, id);
+    model_.AddExported(id);
+    made.insert(EntRef::Run(id).Packed());
+    open(c, id, path);
+  }
 }
 
 // ---- Bodies ---------------------------------------------------------------------------------

@@ -1,0 +1,5 @@
+generic
+package G is
+   X : Integer;
+   package Inner is new G;
+end G;
