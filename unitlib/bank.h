@@ -41,8 +41,6 @@ class Bank {
   // fatal errors end it through ul::ProgramExit.
   bool Execute(const std::string& tail);
 
-  const RunModel& model() const { return model_; }
-
  private:
   // Where the walk stands: keys of the enclosing declaration subtrees, names of the enclosing
   // entities, ids of the enclosing entities and tasking records (all innermost first), and the
@@ -64,7 +62,7 @@ class Bank {
 
   // The run (bank_run.cpp).
   void ProcessFlags(std::string flags);
-  void ProcessParseArgument(const std::string& arg);
+  bool ProcessParseArgument(const std::string& parse_arg);
   bool AnalyzeParseFile(const std::string& name);
   std::string FullPath(const std::string& name) const;
   // Reads a parse file into a key table; gives the ada_file header and the compilation units.

@@ -125,19 +125,21 @@ void RunModel::AddTasking(Tasking kind, TaskingRecord r) {
 }
 
 void RunModel::SetParseFileInfo(ParseFileRecord r) {
-  for (std::size_t i = 0; i < parse_files_.size(); ++i) {
-    if (parse_file_alive_[i] && parse_files_[i].path == r.path) {
-      parse_file_alive_[i] = false;
-      break;
-    }
+  auto [it, fresh] = parse_file_of_path_.try_emplace(r.path, parse_files_.size());
+  if (!fresh) {
+    parse_file_alive_[it->second] = false;
+    it->second = parse_files_.size();
   }
+  parse_files_of_module_[ul::WriteQuoted(r.module)].push_back(parse_files_.size());
   parse_files_.push_back(std::move(r));
   parse_file_alive_.push_back(true);
 }
 
 const ParseFileRecord* RunModel::ParseFileOfModule(Term module) const {
-  for (std::size_t i = 0; i < parse_files_.size(); ++i) {
-    if (parse_file_alive_[i] && ul::Identical(parse_files_[i].module, module)) return &parse_files_[i];
+  auto it = parse_files_of_module_.find(ul::WriteQuoted(module));
+  if (it == parse_files_of_module_.end()) return nullptr;
+  for (std::size_t i : it->second) {
+    if (parse_file_alive_[i]) return &parse_files_[i];
   }
   return nullptr;
 }

@@ -134,6 +134,8 @@ class RunModel {
 
   std::vector<ParseFileRecord> parse_files_;
   std::vector<bool> parse_file_alive_;
+  std::unordered_map<std::string, std::size_t> parse_file_of_path_;              // the live one
+  std::unordered_map<std::string, std::vector<std::size_t>> parse_files_of_module_;  // in order
 };
 
 // An attribute list as written: the attributes followed by a fresh open tail.

@@ -65,6 +65,14 @@ bool Bank::Execute(const std::string& tail) {
     Say("Library file to be created: ", library_file_);
   }
   model_.SetNextId(1);
+  if (!ProcessParseArgument(parse_arg)) return false;
+  if (library_requested_) WriteLibraryFile();
+  return true;
+}
+
+// One parse file, a pattern of parse files, or "@" and an argument file that lists them. False
+// when the one parse file given fails.
+bool Bank::ProcessParseArgument(const std::string& parse_arg) {
   if (parse_arg.find_first_of("*?") != std::string::npos) {
     std::string dir, pattern;
     ul::SplitPath(parse_arg, dir, pattern);
@@ -74,7 +82,9 @@ bool Bank::Execute(const std::string& tail) {
       ul::Halt(-2);
     }
     for (const std::string& n : names) AnalyzeParseFile(dir + n);
-  } else if (parse_arg.front() == '@') {
+    return true;
+  }
+  if (parse_arg.front() == '@') {
     std::string arg_file = parse_arg.substr(1);
     Say("Opening argument file: ", arg_file);
     if (!ul::FileExists(arg_file)) {
@@ -84,15 +94,12 @@ bool Bank::Execute(const std::string& tail) {
     }
     ul::Stream in = ul::OpenFile(arg_file, ul::OpenMode::kRead);
     while (auto line = ul::ReadLine(in)) {
-      if (line->empty()) continue;
-      AnalyzeParseFile(ul::DefaultExtension(*line, kParseExtension));
+      if (!line->empty()) AnalyzeParseFile(ul::DefaultExtension(*line, kParseExtension));
     }
     ul::close_file(in);
-  } else if (!AnalyzeParseFile(parse_arg)) {
-    return false;
+    return true;
   }
-  if (library_requested_) WriteLibraryFile();
-  return true;
+  return AnalyzeParseFile(parse_arg);
 }
 
 void Bank::ProcessFlags(std::string flags) {

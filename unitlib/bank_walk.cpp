@@ -220,7 +220,8 @@ bool Bank::RegisterUnit(Term key, Term unit, ul::UnitInfo& info) {
   rec.key = key;
   // A library subprogram body whose specification was analysed before is a secondary unit.
   if (rec.category == w.library_unit && info.kind.IsAtom(w.subprogram_b)) {
-    for (const UnitRecord& other : model_.units()) {
+    for (std::uint32_t i : model_.UnitsNamed(UpperAtom(HeadOf(rec.name_path)))) {
+      const UnitRecord& other = model_.units()[i];
       if (ul::Identical(other.name_path, rec.name_path) && other.category == w.library_unit &&
           (other.cls == w.subprogram || other.cls == w.generic) && other.kind == w.spec) {
         rec.category = w.library_unit_b;
