@@ -1,6 +1,9 @@
 // Node functor ids. Id 0 marks a free structure slot and is never a functor.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -14,8 +17,23 @@ enum class Functor : std::uint8_t {
     kCount
 };
 
-// The functor's name as written in a parse file.
-std::string_view FunctorName(Functor f);
+// The names as written in a parse file, by id; id 0 has none.
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(Functor::kCount)> kFunctorNames = {
+    "",
+#define X(name) #name,
+#include "functors.def"
+#undef X
+};
+
+inline constexpr std::size_t kLongestFunctorName =
+    std::max_element(kFunctorNames.begin(), kFunctorNames.end(),
+                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); })->size();
+
+// The functor's name as written in a parse file; empty for an id that names no functor.
+inline std::string_view FunctorName(Functor f) {
+    auto i = static_cast<std::size_t>(f);
+    return i < kFunctorNames.size() ? kFunctorNames[i] : std::string_view{};
+}
 inline std::string_view FunctorName(int id) { return FunctorName(static_cast<Functor>(id)); }
 
 }  // namespace td

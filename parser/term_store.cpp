@@ -129,25 +129,25 @@ int FirstFree(const Knob& k, int from, int to) {
     }
 }
 
+// A free slot has functor id 0 and a free cell a null head; what else they held is left in
+// place, since every new structure or cell sets all of its fields.
 void FreeSlotEntry(Knob& k, int e) {
-    Slot& s = k.slots[static_cast<std::size_t>(e)];
-    s.functor = 0;
-    std::fill(std::begin(s.args), std::end(s.args), kNull);
+    k.slots[static_cast<std::size_t>(e)].functor = 0;
     MarkFree(k, e);
 }
 
 void FreeCellEntry(Knob& k, int e) {
-    Cell& c = k.cells[static_cast<std::size_t>(e)];
-    c.head = c.tail = c.last = kNull;
+    k.cells[static_cast<std::size_t>(e)].head = kNull;
     MarkFree(k, e);
 }
 
 void FreeAllEntries(Knob& k) {
     for (int e = 0; e < k.capacity; ++e) {
         if (k.type == kStructureTable)
-            FreeSlotEntry(k, e);
+            k.slots[static_cast<std::size_t>(e)] = Slot{0, {kNull, kNull, kNull, kNull, kNull}};
         else
-            FreeCellEntry(k, e);
+            k.cells[static_cast<std::size_t>(e)] = Cell{kNull, kNull, kNull};
+        MarkFree(k, e);
     }
 }
 
@@ -165,21 +165,22 @@ void SetFullMark(int table) {
     g.notFull[k.type].erase(table);
 }
 
+// The numbers 0-6 are registered as no table, so the type test refuses the fixed tags too.
 Knob* KnobOf(Term t, KnobType type) {
-    if (t.tag < kFirstTableTag || t.tag >= g.knobs.size()) return nullptr;
+    if (t.tag >= g.knobs.size()) return nullptr;
     Knob& k = g.knobs[t.tag];
     return k.type == type ? &k : nullptr;
 }
 
 Slot* SlotOf(Term t) {
     Knob* k = KnobOf(t, kStructureTable);
-    if (k == nullptr || t.value < 0 || t.value >= k->capacity) return nullptr;
+    if (k == nullptr || t.value < 0 || t.value >= kStructureSlots) return nullptr;
     return &k->slots[static_cast<std::size_t>(t.value)];
 }
 
 Cell* CellOf(Term t) {
     Knob* k = KnobOf(t, kListTable);
-    if (k == nullptr || t.value < 0 || t.value >= k->capacity) return nullptr;
+    if (k == nullptr || t.value < 0 || t.value >= kListCells) return nullptr;
     return &k->cells[static_cast<std::size_t>(t.value)];
 }
 
@@ -404,7 +405,24 @@ Term Structure(Functor f, std::initializer_list<Term> args) {
     Term t;
     Slot& s = AllocateSlot(t);
     s.functor = static_cast<std::uint8_t>(f);
-    std::copy(args.begin(), args.end(), s.args);
+    // Each place set one by one: a copy loop would become a call of memmove.
+    const Term* given = args.begin();
+    switch (args.size()) {
+        case 0: s.args[0] = kNull; [[fallthrough]];
+        case 1: s.args[1] = kNull; [[fallthrough]];
+        case 2: s.args[2] = kNull; [[fallthrough]];
+        case 3: s.args[3] = kNull; [[fallthrough]];
+        case 4: s.args[4] = kNull; [[fallthrough]];
+        default: break;
+    }
+    switch (args.size()) {
+        case 5: s.args[4] = given[4]; [[fallthrough]];
+        case 4: s.args[3] = given[3]; [[fallthrough]];
+        case 3: s.args[2] = given[2]; [[fallthrough]];
+        case 2: s.args[1] = given[1]; [[fallthrough]];
+        case 1: s.args[0] = given[0]; [[fallthrough]];
+        default: break;
+    }
     if (f == Functor::kNone) FreeSlot(t);  // id 0 marks a free slot
     return t;
 }

@@ -40,6 +40,16 @@ void RequireFile() {
     if (w.file < 0) Fatal("No Output File");
 }
 
+// Writes the buffered text when fewer than n bytes are left in the buffer. Pieces longer than
+// the whole buffer are written through Emit, which does not need the room.
+void MakeRoom(std::size_t n) {
+    if (n > kFlushSize - w.used) OutFlush();
+}
+
+// The free part of the buffer, and its end after the bytes put there.
+char* Cursor() { return w.buffer.get() + w.used; }
+void Advance(const char* end) { w.used = static_cast<std::size_t>(end - w.buffer.get()); }
+
 // Text into the buffer of the open parse file.
 void Emit(std::string_view text) {
     if (text.size() > kFlushSize - w.used) {
@@ -52,23 +62,25 @@ void Emit(std::string_view text) {
             return;
         }
     }
-    char* dest = w.buffer.get() + w.used;
-    if (text.size() <= 8) {
-        for (char c : text) *dest++ = c;  // most pieces are a few characters long
-    } else {
-        std::memcpy(dest, text.data(), text.size());
-    }
+    std::memcpy(Cursor(), text.data(), text.size());
     w.used += text.size();
-}
-
-void EmitChar(char c) {
-    if (w.used == kFlushSize) OutFlush();
-    w.buffer[w.used++] = c;
 }
 
 // Between single quotes, each single quote and back-quote doubled.
 void EmitQuoted(std::string_view text) {
-    EmitChar('\'');
+    if (2 * text.size() + 2 <= kFlushSize) {  // the usual case: one check of the room for all of it
+        MakeRoom(2 * text.size() + 2);
+        char* p = Cursor();
+        *p++ = '\'';
+        for (char c : text) {
+            *p++ = c;
+            if (c == '\'' || c == '`') *p++ = c;
+        }
+        *p++ = '\'';
+        Advance(p);
+        return;
+    }
+    Emit("'");
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\'' || text[i] == '`') {
@@ -77,7 +89,7 @@ void EmitQuoted(std::string_view text) {
         }
     }
     Emit(text.substr(from));
-    EmitChar('\'');
+    Emit("'");
 }
 
 void Put(std::string_view text, int width) {
@@ -85,17 +97,28 @@ void Put(std::string_view text, int width) {
     w.column += width;
 }
 
-void PutChar(char c) {
-    EmitChar(c);
-    ++w.column;
-}
+// Room for a functor name with its "(" and a line end, or for a "," or ")" with a line end.
+constexpr std::size_t kPieceRoom = 64;
+static_assert(kLongestFunctorName + 3 <= kPieceRoom);
 
-// After "(" or "," between structure arguments.
-void MaybeBreak() {
+// After "(" or "," between structure arguments, at p in the buffer: a line end once the
+// column has reached the break column.
+char* BreakAt(char* p) {
     if (w.column >= kBreakColumn) {
-        Emit("\r\n");
+        *p++ = '\r';
+        *p++ = '\n';
         w.column = 0;
     }
+    return p;
+}
+
+// A "," or ")" of a structure, the "," followed by the line-break test.
+void PutSeparator(char c) {
+    MakeRoom(kPieceRoom);
+    char* p = Cursor();
+    *p++ = c;
+    ++w.column;
+    Advance(c == ',' ? BreakAt(p) : p);
 }
 
 Term KeyTerm(std::int32_t n) { return Structure(Functor::key, {kModuleNameTerm, MakeInteger(n)}); }
@@ -163,29 +186,33 @@ std::string_view ProgressName(Term t, Functor f) {
 
 void PutStructure(int functor, const Term (&args)[kMaxArguments]) {
     std::string_view name = FunctorName(functor);
-    Put(name, static_cast<int>(name.size()));
-    if (IsNull(args[0])) return;
-    PutChar('(');
-    MaybeBreak();
+    MakeRoom(kPieceRoom);
+    char* p = Cursor();
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    w.column += static_cast<int>(name.size());
+    if (IsNull(args[0])) return Advance(p);
+    *p++ = '(';
+    ++w.column;
+    Advance(BreakAt(p));
     WriteTerm(args[0]);
     for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
-        PutChar(',');
-        MaybeBreak();
+        PutSeparator(',');
         WriteTerm(args[i]);
     }
-    PutChar(')');
+    PutSeparator(')');
 }
 
 // A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
 // a continuation clause of its own, written after the current clause.
 void PutList(Term head, Term next) {
-    PutChar('[');
+    Put("[", 1);
     int count = 1;
     for (;;) {
         WriteTerm(head);
         if (next.tag == kTagNil) break;
         ++count;
-        PutChar(',');
+        Put(",", 1);
         if (count == kListCut) {
             if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
             std::int32_t n = NextKeyNumber();
@@ -195,13 +222,14 @@ void PutList(Term head, Term next) {
         }
         if (!TakeCell(next, head, next)) Fatal("Illegal list term");
     }
-    PutChar(']');
+    Put("]", 1);
 }
 
+// Decimal, counted as two columns whatever its number of digits.
 void PutInteger(std::int32_t v) {
-    char digits[16];
-    auto r = std::to_chars(digits, digits + sizeof digits, v);
-    Put(std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)), 2);
+    MakeRoom(16);
+    Advance(std::to_chars(Cursor(), Cursor() + 16, v).ptr);
+    w.column += 2;
 }
 
 }  // namespace
