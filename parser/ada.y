@@ -52,9 +52,10 @@ int yylex(YYSTYPE* lval) {
 
 void yyerror(const char* message) { td::ReportSyntaxError(message); }
 
-// type_d(decl, srcpos(TYPE ... ";")), a clause from level 2.
-Term TypeDeclaration(const TypeDecl& d) {
-    return ClauseFrom(2, Node(F::type_d, {d.term, td::MakeSrcpos(d.from, d.to)}));
+// type_d(decl, srcpos(TYPE ... ";")), built where the positions of TYPE and ";" are at hand;
+// type_d writes it as a clause from level 2.
+Term TypeDeclaration(Term decl, td::SourcePosition from, td::SourcePosition to) {
+    return Node(F::type_d, {decl, td::MakeSrcpos(from, to)});
 }
 
 }  // namespace
@@ -69,7 +70,6 @@ Term TypeDeclaration(const TypeDecl& d) {
 %union {
     td::Term term;
     td::SourcePosition pos;
-    td::tree::TypeDecl type;
 }
 
 /* The 63 reserved words of Ada 83. */
@@ -103,8 +103,6 @@ Term TypeDeclaration(const TypeDecl& d) {
 /* Nonterminals without a value: compilation, compilation_unit_list, pragma_list, pragma,
    pragma_args_opt, pragma_arg_list, pragma_arg, end_name_opt, end_designator_opt,
    reverse_opt, terminate_alt_body. */
-%type <type> full_type_d incomplete_type_d private_type_d
-
 %type <term> compilation_unit library_unit secondary_unit library_unit_b library_unit_body
 %type <term> subunit context_clause with_use_groups with_clause with_name_tail
 %type <term> use_clause_list use_clause expanded_name expanded_name_tail
@@ -113,7 +111,8 @@ Term TypeDeclaration(const TypeDecl& d) {
 %type <term> later_declarative_items later_d_item body proper_b basic_d object_d number_d
 %type <term> id_list identifier_list_tail init_opt exception_d renaming_d
 
-%type <term> type_d limited_opt type_def subtype_d subtype_indication type_mark
+%type <term> type_d full_type_d incomplete_type_d private_type_d limited_opt type_def subtype_d
+%type <term> subtype_indication type_mark
 %type <term> constraint_opt constraint derived_type_def range_constraint range
 %type <term> enumeration_type_def enumeration_literal_tail enumeration_literal_spec
 %type <term> enumeration_lit integer_type_def real_type_def floating_point_constraint
@@ -386,30 +385,30 @@ renaming_d
 /* Types. */
 
 type_d
-    : full_type_d        { $$ = TypeDeclaration($1); }
-    | incomplete_type_d  { $$ = TypeDeclaration($1); }
-    | private_type_d     { $$ = TypeDeclaration($1); }
+    : full_type_d        { $$ = ClauseFrom(2, $1); }
+    | incomplete_type_d  { $$ = ClauseFrom(2, $1); }
+    | private_type_d     { $$ = ClauseFrom(2, $1); }
     ;
 
 full_type_d
     : TYPE IDENTIFIER IS type_def ";"
-        { $$ = {Node(F::full_type_d, {$2, kEmpty, $4}), $1, $5}; }
+        { $$ = TypeDeclaration(Node(F::full_type_d, {$2, kEmpty, $4}), $1, $5); }
     | TYPE IDENTIFIER discriminant_part IS type_def ";"
-        { $$ = {Node(F::full_type_d, {$2, $3, $5}), $1, $6}; }
+        { $$ = TypeDeclaration(Node(F::full_type_d, {$2, $3, $5}), $1, $6); }
     ;
 
 incomplete_type_d
     : TYPE IDENTIFIER ";"
-        { $$ = {Node(F::incomplete_type_d, {$2, kEmpty}), $1, $3}; }
+        { $$ = TypeDeclaration(Node(F::incomplete_type_d, {$2, kEmpty}), $1, $3); }
     | TYPE IDENTIFIER discriminant_part ";"
-        { $$ = {Node(F::incomplete_type_d, {$2, $3}), $1, $4}; }
+        { $$ = TypeDeclaration(Node(F::incomplete_type_d, {$2, $3}), $1, $4); }
     ;
 
 private_type_d
     : TYPE IDENTIFIER IS limited_opt PRIVATE ";"
-        { $$ = {Node(F::private_type_d, {$2, kEmpty, $4}), $1, $6}; }
+        { $$ = TypeDeclaration(Node(F::private_type_d, {$2, kEmpty, $4}), $1, $6); }
     | TYPE IDENTIFIER discriminant_part IS limited_opt PRIVATE ";"
-        { $$ = {Node(F::private_type_d, {$2, $3, $5}), $1, $7}; }
+        { $$ = TypeDeclaration(Node(F::private_type_d, {$2, $3, $5}), $1, $7); }
     ;
 
 limited_opt
@@ -712,41 +711,41 @@ component_association
     ;
 
 exp
-    : and_relations            { $$ = DetailedOnly(Node(F::exp, {$1, Word("and")})); }
-    | and_then_relations       { $$ = DetailedOnly(Node(F::exp, {$1, Word("and then")})); }
-    | or_relations             { $$ = DetailedOnly(Node(F::exp, {$1, Word("or")})); }
-    | or_else_relations        { $$ = DetailedOnly(Node(F::exp, {$1, Word("or else")})); }
-    | single_or_xor_relations  { $$ = DetailedOnly(Node(F::exp, {$1, Word("xor")})); }
+    : and_relations            { $$ = DetailedNode(F::exp, {$1, DetailedWord("and")}); }
+    | and_then_relations       { $$ = DetailedNode(F::exp, {$1, DetailedWord("and then")}); }
+    | or_relations             { $$ = DetailedNode(F::exp, {$1, DetailedWord("or")}); }
+    | or_else_relations        { $$ = DetailedNode(F::exp, {$1, DetailedWord("or else")}); }
+    | single_or_xor_relations  { $$ = DetailedNode(F::exp, {$1, DetailedWord("xor")}); }
     ;
 
 and_relations
-    : relation AND relation       { $$ = Prepend($1, One($3)); }
-    | and_relations AND relation  { $$ = Append($1, $3); }
+    : relation AND relation       { $$ = DetailedPrepend($1, DetailedOne($3)); }
+    | and_relations AND relation  { $$ = DetailedAppend($1, $3); }
     ;
 
 and_then_relations
-    : relation AND THEN relation            { $$ = Prepend($1, One($4)); }
-    | and_then_relations AND THEN relation  { $$ = Append($1, $4); }
+    : relation AND THEN relation            { $$ = DetailedPrepend($1, DetailedOne($4)); }
+    | and_then_relations AND THEN relation  { $$ = DetailedAppend($1, $4); }
     ;
 
 or_relations
-    : relation OR relation      { $$ = Prepend($1, One($3)); }
-    | or_relations OR relation  { $$ = Append($1, $3); }
+    : relation OR relation      { $$ = DetailedPrepend($1, DetailedOne($3)); }
+    | or_relations OR relation  { $$ = DetailedAppend($1, $3); }
     ;
 
 or_else_relations
-    : relation OR ELSE relation           { $$ = Prepend($1, One($4)); }
-    | or_else_relations OR ELSE relation  { $$ = Append($1, $4); }
+    : relation OR ELSE relation           { $$ = DetailedPrepend($1, DetailedOne($4)); }
+    | or_else_relations OR ELSE relation  { $$ = DetailedAppend($1, $4); }
     ;
 
 single_or_xor_relations
-    : relation  { $$ = One($1); }
+    : relation  { $$ = DetailedOne($1); }
     | xor_relations
     ;
 
 xor_relations
-    : relation XOR relation       { $$ = Prepend($1, One($3)); }
-    | xor_relations XOR relation  { $$ = Append($1, $3); }
+    : relation XOR relation       { $$ = DetailedPrepend($1, DetailedOne($3)); }
+    | xor_relations XOR relation  { $$ = DetailedAppend($1, $3); }
     ;
 
 relation
@@ -756,16 +755,16 @@ relation
 
 relational_tail_opt
     : %empty                            { $$ = kEmpty; }
-    | relational_op pruned_simple_exp  { $$ = Node(F::relation, {$1, $2}); }
+    | relational_op pruned_simple_exp  { $$ = DetailedNode(F::relation, {$1, $2}); }
     ;
 
 membership_relation
-    : pruned_simple_exp not_opt IN range  { $$ = Node(F::relation, {$1, $2, $4}); }
+    : pruned_simple_exp not_opt IN range  { $$ = DetailedNode(F::relation, {$1, $2, $4}); }
     ;
 
 not_opt
     : %empty  { $$ = kEmpty; }
-    | NOT     { $$ = Word("not"); }
+    | NOT     { $$ = DetailedWord("not"); }
     ;
 
 pruned_simple_exp
@@ -773,10 +772,10 @@ pruned_simple_exp
     ;
 
 simple_exp
-    : term_alias                  { $$ = Node(F::simple_exp, {kEmpty, $1, kNil}); }
-    | unary_adding_op term_alias  { $$ = Node(F::simple_exp, {$1, $2, kNil}); }
+    : term_alias                  { $$ = DetailedNode(F::simple_exp, {kEmpty, $1, kNil}); }
+    | unary_adding_op term_alias  { $$ = DetailedNode(F::simple_exp, {$1, $2, kNil}); }
     | simple_exp binary_adding_op term_alias
-        { $$ = ExtendLastList($1, 3, Node(F::binary_adding_op__term, {$2, $3})); }
+        { $$ = DetailedExtendLastList($1, 3, DetailedNode(F::binary_adding_op__term, {$2, $3})); }
     ;
 
 term_alias
@@ -784,15 +783,15 @@ term_alias
     ;
 
 term
-    : factor  { $$ = Node(F::term, {$1, kNil}); }
+    : factor  { $$ = DetailedNode(F::term, {$1, kNil}); }
     | term multiplying_op factor
-        { $$ = ExtendLastList($1, 2, Node(F::multiplying_op__factor, {$2, $3})); }
+        { $$ = DetailedExtendLastList($1, 2, DetailedNode(F::multiplying_op__factor, {$2, $3})); }
     ;
 
 factor
-    : primary exponent_opt  { $$ = Node(F::factor, {$1, $2}); }
-    | ABS primary           { $$ = Node(F::factor, {Word("abs"), $2}); }
-    | NOT primary           { $$ = Node(F::factor, {Word("not"), $2}); }
+    : primary exponent_opt  { $$ = DetailedNode(F::factor, {$1, $2}); }
+    | ABS primary           { $$ = DetailedNode(F::factor, {DetailedWord("abs"), $2}); }
+    | NOT primary           { $$ = DetailedNode(F::factor, {DetailedWord("not"), $2}); }
     ;
 
 exponent_opt
@@ -801,12 +800,12 @@ exponent_opt
     ;
 
 primary
-    : NUMERIC_LIT          { $$ = Node(F::primary, {$1}); }
-    | NULL                 { $$ = Node(F::primary, {Word("null")}); }
-    | allocator            { $$ = Node(F::primary, {$1}); }
-    | qualified_exp_alias  { $$ = Node(F::primary, {$1}); }
-    | name                 { $$ = Node(F::primary, {$1}); }
-    | aggregate            { $$ = Node(F::primary, {$1}); }
+    : NUMERIC_LIT          { $$ = DetailedNode(F::primary, {$1}); }
+    | NULL                 { $$ = DetailedNode(F::primary, {DetailedWord("null")}); }
+    | allocator            { $$ = DetailedNode(F::primary, {$1}); }
+    | qualified_exp_alias  { $$ = DetailedNode(F::primary, {$1}); }
+    | name                 { $$ = DetailedNode(F::primary, {$1}); }
+    | aggregate            { $$ = DetailedNode(F::primary, {$1}); }
     ;
 
 qualified_exp_alias
@@ -814,109 +813,110 @@ qualified_exp_alias
     ;
 
 qualified_exp
-    : prefix "'" aggregate  { $$ = Node(F::qualified_exp, {$1, $3}); }
+    : prefix "'" aggregate  { $$ = DetailedNode(F::qualified_exp, {$1, $3}); }
     ;
 
 allocator
-    : NEW type_mark                { $$ = Node(F::allocator, {$2}); }
-    | NEW type_mark aggregate      { $$ = Node(F::allocator, {$2, $3}); }
-    | NEW type_mark "'" aggregate  { $$ = Node(F::allocator, {Node(F::qualified_exp, {$2, $4})}); }
+    : NEW type_mark                { $$ = DetailedNode(F::allocator, {$2}); }
+    | NEW type_mark aggregate      { $$ = DetailedNode(F::allocator, {$2, $3}); }
+    | NEW type_mark "'" aggregate
+        { $$ = DetailedNode(F::allocator, {DetailedNode(F::qualified_exp, {$2, $4})}); }
     ;
 
 relational_op
-    : "="   { $$ = Node(F::relational_op, {Word("=")}); }
-    | "/="  { $$ = Node(F::relational_op, {Word("/=")}); }
-    | "<"   { $$ = Node(F::relational_op, {Word("<")}); }
-    | "<="  { $$ = Node(F::relational_op, {Word("<=")}); }
-    | ">"   { $$ = Node(F::relational_op, {Word(">")}); }
-    | ">="  { $$ = Node(F::relational_op, {Word(">=")}); }
+    : "="   { $$ = DetailedNode(F::relational_op, {DetailedWord("=")}); }
+    | "/="  { $$ = DetailedNode(F::relational_op, {DetailedWord("/=")}); }
+    | "<"   { $$ = DetailedNode(F::relational_op, {DetailedWord("<")}); }
+    | "<="  { $$ = DetailedNode(F::relational_op, {DetailedWord("<=")}); }
+    | ">"   { $$ = DetailedNode(F::relational_op, {DetailedWord(">")}); }
+    | ">="  { $$ = DetailedNode(F::relational_op, {DetailedWord(">=")}); }
     ;
 
 binary_adding_op
-    : "+"  { $$ = Node(F::binary_adding_op, {Word("+")}); }
-    | "-"  { $$ = Node(F::binary_adding_op, {Word("-")}); }
-    | "&"  { $$ = Node(F::binary_adding_op, {Word("&")}); }
+    : "+"  { $$ = DetailedNode(F::binary_adding_op, {DetailedWord("+")}); }
+    | "-"  { $$ = DetailedNode(F::binary_adding_op, {DetailedWord("-")}); }
+    | "&"  { $$ = DetailedNode(F::binary_adding_op, {DetailedWord("&")}); }
     ;
 
 unary_adding_op
-    : "+"  { $$ = Node(F::unary_adding_op, {Word("+")}); }
-    | "-"  { $$ = Node(F::unary_adding_op, {Word("-")}); }
+    : "+"  { $$ = DetailedNode(F::unary_adding_op, {DetailedWord("+")}); }
+    | "-"  { $$ = DetailedNode(F::unary_adding_op, {DetailedWord("-")}); }
     ;
 
 multiplying_op
-    : "*"  { $$ = Node(F::multiplying_op, {Word("*")}); }
-    | "/"  { $$ = Node(F::multiplying_op, {Word("/")}); }
-    | MOD  { $$ = Node(F::multiplying_op, {Word("mod")}); }
-    | REM  { $$ = Node(F::multiplying_op, {Word("rem")}); }
+    : "*"  { $$ = DetailedNode(F::multiplying_op, {DetailedWord("*")}); }
+    | "/"  { $$ = DetailedNode(F::multiplying_op, {DetailedWord("/")}); }
+    | MOD  { $$ = DetailedNode(F::multiplying_op, {DetailedWord("mod")}); }
+    | REM  { $$ = DetailedNode(F::multiplying_op, {DetailedWord("rem")}); }
     ;
 
 /* Statements. */
 
 sequence_of_stmts
     : pragma_list stmt statement_tail
-        { $$ = ClauseFrom(3, Node(F::sequence_of_stmts, {Prepend($2, $3)})); }
+        { $$ = ClauseFrom(3, DetailedNode(F::sequence_of_stmts, {DetailedPrepend($2, $3)})); }
     ;
 
 statement_tail
     : pragma_list  { $$ = kNil; }
-    | statement_tail stmt pragma_list  { $$ = Append($1, $2); }
+    | statement_tail stmt pragma_list  { $$ = DetailedAppend($1, $2); }
     ;
 
 stmt
     : labels simple_stmt
-        { $$ = ClauseFrom(3, Node(F::stmt, {Node(F::label_list, {$1}), $2})); }
+        { $$ = ClauseFrom(3, DetailedNode(F::stmt, {DetailedNode(F::label_list, {$1}), $2})); }
     | labels compound_stmt
-        { $$ = ClauseFrom(3, Node(F::stmt, {Node(F::label_list, {$1}), $2})); }
+        { $$ = ClauseFrom(3, DetailedNode(F::stmt, {DetailedNode(F::label_list, {$1}), $2})); }
     ;
 
 labels
     : %empty        { $$ = kNil; }
-    | labels label  { $$ = Append($1, $2); }
+    | labels label  { $$ = DetailedAppend($1, $2); }
     ;
 
 label
-    : "<<" simple_name ">>"  { $$ = Node(F::label, {$2}); }
+    : "<<" simple_name ">>"  { $$ = DetailedNode(F::label, {$2}); }
     ;
 
 simple_stmt
-    : null_stmt        { $$ = Node(F::simple_stmt, {$1}); }
-    | assignment_stmt  { $$ = Node(F::simple_stmt, {$1}); }
-    | exit_stmt        { $$ = Node(F::simple_stmt, {$1}); }
-    | return_stmt      { $$ = Node(F::simple_stmt, {$1}); }
-    | goto_stmt        { $$ = Node(F::simple_stmt, {$1}); }
-    | delay_stmt       { $$ = Node(F::simple_stmt, {$1}); }
-    | abort_stmt       { $$ = Node(F::simple_stmt, {$1}); }
-    | raise_stmt       { $$ = Node(F::simple_stmt, {$1}); }
-    | code_stmt        { $$ = Node(F::simple_stmt, {$1}); }
-    | name ";"         { $$ = Node(F::simple_stmt, {Node(F::call_stmt, {$1})}); }
+    : null_stmt        { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | assignment_stmt  { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | exit_stmt        { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | return_stmt      { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | goto_stmt        { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | delay_stmt       { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | abort_stmt       { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | raise_stmt       { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | code_stmt        { $$ = DetailedNode(F::simple_stmt, {$1}); }
+    | name ";"         { $$ = DetailedNode(F::simple_stmt, {DetailedNode(F::call_stmt, {$1})}); }
     ;
 
 compound_stmt
-    : if_stmt      { $$ = Node(F::compound_stmt, {$1}); }
-    | case_stmt    { $$ = Node(F::compound_stmt, {$1}); }
-    | loop_stmt    { $$ = Node(F::compound_stmt, {$1}); }
-    | block_stmt   { $$ = Node(F::compound_stmt, {$1}); }
-    | accept_stmt  { $$ = Node(F::compound_stmt, {$1}); }
-    | select_stmt  { $$ = Node(F::compound_stmt, {$1}); }
+    : if_stmt      { $$ = DetailedNode(F::compound_stmt, {$1}); }
+    | case_stmt    { $$ = DetailedNode(F::compound_stmt, {$1}); }
+    | loop_stmt    { $$ = DetailedNode(F::compound_stmt, {$1}); }
+    | block_stmt   { $$ = DetailedNode(F::compound_stmt, {$1}); }
+    | accept_stmt  { $$ = DetailedNode(F::compound_stmt, {$1}); }
+    | select_stmt  { $$ = DetailedNode(F::compound_stmt, {$1}); }
     ;
 
 null_stmt
-    : NULL ";"  { $$ = Node(F::null_stmt); }
+    : NULL ";"  { $$ = DetailedNode(F::null_stmt); }
     ;
 
 assignment_stmt
-    : name ":=" exp ";"  { $$ = Node(F::assignment_stmt, {$1, $3}); }
+    : name ":=" exp ";"  { $$ = DetailedNode(F::assignment_stmt, {$1, $3}); }
     ;
 
 if_stmt
     : IF condition THEN sequence_of_stmts elsif_parts else_part_opt END IF ";"
-        { $$ = Node(F::if_stmt, {$2, $4, Node(F::elsif_list, {$5}), $6}); }
+        { $$ = DetailedNode(F::if_stmt, {$2, $4, DetailedNode(F::elsif_list, {$5}), $6}); }
     ;
 
 elsif_parts
     : %empty  { $$ = kNil; }
     | elsif_parts ELSIF condition THEN sequence_of_stmts
-        { $$ = Append($1, Node(F::elsif, {$3, $5})); }
+        { $$ = DetailedAppend($1, DetailedNode(F::elsif, {$3, $5})); }
     ;
 
 else_part_opt
@@ -925,34 +925,34 @@ else_part_opt
     ;
 
 condition
-    : exp  { $$ = Node(F::condition, {$1}); }
+    : exp  { $$ = DetailedNode(F::condition, {$1}); }
     ;
 
 case_stmt
     : CASE exp IS case_statement_alternatives END CASE ";"
-        { $$ = Node(F::case_stmt, {$2, Node(F::case_stmt_alt_list, {$4})}); }
+        { $$ = DetailedNode(F::case_stmt, {$2, DetailedNode(F::case_stmt_alt_list, {$4})}); }
     ;
 
 case_statement_alternatives
-    : pragma_list case_stmt_alternative case_alternative_tail  { $$ = Prepend($2, $3); }
+    : pragma_list case_stmt_alternative case_alternative_tail  { $$ = DetailedPrepend($2, $3); }
     ;
 
 case_alternative_tail
     : %empty  { $$ = kNil; }
-    | case_alternative_tail case_stmt_alternative  { $$ = Append($1, $2); }
+    | case_alternative_tail case_stmt_alternative  { $$ = DetailedAppend($1, $2); }
     ;
 
 case_stmt_alternative
     : WHEN choice choice_tail "=>" sequence_of_stmts
         {
-            $$ = Node(F::case_stmt_alternative,
-                      {Node(F::choice_list, {Prepend($2, $3)}), $5});
+            $$ = DetailedNode(F::case_stmt_alternative,
+                              {DetailedNode(F::choice_list, {DetailedPrepend($2, $3)}), $5});
         }
     ;
 
 loop_stmt
     : loop_name_opt iteration_scheme_opt LOOP sequence_of_stmts END LOOP end_name_opt ";"
-        { $$ = Node(F::loop_stmt, {$1, $2, $4}); }
+        { $$ = DetailedNode(F::loop_stmt, {$1, $2, $4}); }
     ;
 
 loop_name_opt
@@ -971,12 +971,12 @@ iteration_scheme_opt
     ;
 
 iteration_scheme
-    : WHILE condition      { $$ = Node(F::iteration_scheme, {$2}); }
-    | FOR loop_param_spec  { $$ = Node(F::iteration_scheme, {$2}); }
+    : WHILE condition      { $$ = DetailedNode(F::iteration_scheme, {$2}); }
+    | FOR loop_param_spec  { $$ = DetailedNode(F::iteration_scheme, {$2}); }
     ;
 
 loop_param_spec
-    : IDENTIFIER IN reverse_opt discrete_range  { $$ = Node(F::loop_param_spec, {$1, $4}); }
+    : IDENTIFIER IN reverse_opt discrete_range  { $$ = DetailedNode(F::loop_param_spec, {$1, $4}); }
     ;
 
 reverse_opt
@@ -987,7 +987,7 @@ reverse_opt
 block_stmt
     : loop_name_opt declare_part_opt BEGIN sequence_of_stmts exception_handler_list END
       end_name_opt ";"
-        { $$ = Node(F::block_stmt, {$1, $2, $4, $5}); }
+        { $$ = DetailedNode(F::block_stmt, {$1, $2, $4, $5}); }
     ;
 
 declare_part_opt
@@ -996,7 +996,7 @@ declare_part_opt
     ;
 
 exit_stmt
-    : EXIT expanded_name_opt exit_when_opt ";"  { $$ = Node(F::exit_stmt, {$2, $3}); }
+    : EXIT expanded_name_opt exit_when_opt ";"  { $$ = DetailedNode(F::exit_stmt, {$2, $3}); }
     ;
 
 expanded_name_opt
@@ -1010,7 +1010,7 @@ exit_when_opt
     ;
 
 return_stmt
-    : RETURN return_expression_opt ";"  { $$ = Node(F::return_stmt, {$2}); }
+    : RETURN return_expression_opt ";"  { $$ = DetailedNode(F::return_stmt, {$2}); }
     ;
 
 return_expression_opt
@@ -1019,25 +1019,28 @@ return_expression_opt
     ;
 
 goto_stmt
-    : GOTO expanded_name ";"  { $$ = Node(F::goto_stmt, {$2}); }
+    : GOTO expanded_name ";"  { $$ = DetailedNode(F::goto_stmt, {$2}); }
     ;
 
 raise_stmt
-    : RAISE expanded_name_opt ";"  { $$ = Node(F::raise_stmt, {$2}); }
+    : RAISE expanded_name_opt ";"  { $$ = DetailedNode(F::raise_stmt, {$2}); }
     ;
 
 abort_stmt
     : ABORT name abort_name_tail ";"
-        { $$ = Node(F::abort_stmt, {Node(F::name_list, {Prepend($2, $3)})}); }
+        {
+            $$ = DetailedNode(F::abort_stmt,
+                              {DetailedNode(F::name_list, {DetailedPrepend($2, $3)})});
+        }
     ;
 
 abort_name_tail
     : %empty  { $$ = kNil; }
-    | abort_name_tail "," name  { $$ = Append($1, $3); }
+    | abort_name_tail "," name  { $$ = DetailedAppend($1, $3); }
     ;
 
 code_stmt
-    : code_statement_expr ";"  { $$ = Node(F::code_stmt, {$1}); }
+    : code_statement_expr ";"  { $$ = DetailedNode(F::code_stmt, {$1}); }
     ;
 
 code_statement_expr
@@ -1046,7 +1049,7 @@ code_statement_expr
 
 delay_stmt
     : DELAY pruned_simple_exp ";"
-        { $$ = Node(F::delay_stmt, {$2, td::MakeSrcpos($1, $3)}); }
+        { $$ = DetailedNode(F::delay_stmt, {$2, td::MakeSrcpos($1, $3)}); }
     ;
 
 /* Subprograms, packages and tasks. */
@@ -1197,8 +1200,8 @@ accept_stmt
     ;
 
 ent_idx_fml_part
-    : formal_part_opt  { $$ = Node(F::ent_idx_fml_part, {kEmpty, $1}); }
-    | "(" entry_index ")" formal_part_opt  { $$ = Node(F::ent_idx_fml_part, {$2, $4}); }
+    : formal_part_opt  { $$ = DetailedNode(F::ent_idx_fml_part, {kEmpty, $1}); }
+    | "(" entry_index ")" formal_part_opt  { $$ = DetailedNode(F::ent_idx_fml_part, {$2, $4}); }
     ;
 
 entry_index
@@ -1211,19 +1214,22 @@ accept_do_part_opt
     ;
 
 select_stmt
-    : selective_wait          { $$ = Node(F::select_stmt, {$1}); }
-    | conditional_entry_call  { $$ = Node(F::select_stmt, {$1}); }
-    | timed_entry_call        { $$ = Node(F::select_stmt, {$1}); }
+    : selective_wait          { $$ = DetailedNode(F::select_stmt, {$1}); }
+    | conditional_entry_call  { $$ = DetailedNode(F::select_stmt, {$1}); }
+    | timed_entry_call        { $$ = DetailedNode(F::select_stmt, {$1}); }
     ;
 
 selective_wait
     : SELECT select_alternative_alias select_alternative_tail else_part_opt END SELECT ";"
-        { $$ = Node(F::selective_wait, {Node(F::select_alt_list, {Prepend($2, $3)}), $4}); }
+        {
+            $$ = DetailedNode(F::selective_wait,
+                              {DetailedNode(F::select_alt_list, {DetailedPrepend($2, $3)}), $4});
+        }
     ;
 
 select_alternative_tail
     : %empty  { $$ = kNil; }
-    | select_alternative_tail OR select_alternative_alias  { $$ = Append($1, $3); }
+    | select_alternative_tail OR select_alternative_alias  { $$ = DetailedAppend($1, $3); }
     ;
 
 select_alternative_alias
@@ -1232,15 +1238,15 @@ select_alternative_alias
 
 select_alternative
     : selective_wait_alternative
-        { $$ = Node(F::select_alternative, {kEmpty, $1}); }
+        { $$ = DetailedNode(F::select_alternative, {kEmpty, $1}); }
     | WHEN condition "=>" selective_wait_alternative
-        { $$ = Node(F::select_alternative, {$2, $4, td::MakeSrcpos($1, $3)}); }
+        { $$ = DetailedNode(F::select_alternative, {$2, $4, td::MakeSrcpos($1, $3)}); }
     ;
 
 selective_wait_alternative
-    : accept_alternative_alias  { $$ = Node(F::selective_wait_alternative, {$1}); }
-    | delay_alternative_alias   { $$ = Node(F::selective_wait_alternative, {$1}); }
-    | terminate_alternative     { $$ = Node(F::selective_wait_alternative, {$1}); }
+    : accept_alternative_alias  { $$ = DetailedNode(F::selective_wait_alternative, {$1}); }
+    | delay_alternative_alias   { $$ = DetailedNode(F::selective_wait_alternative, {$1}); }
+    | terminate_alternative     { $$ = DetailedNode(F::selective_wait_alternative, {$1}); }
     ;
 
 accept_alternative_alias
@@ -1253,16 +1259,16 @@ delay_alternative_alias
 
 accept_alternative
     : pragma_list accept_stmt statements_opt
-        { $$ = Node(F::accept_alternative, {$2, $3}); }
+        { $$ = DetailedNode(F::accept_alternative, {$2, $3}); }
     ;
 
 delay_alternative
     : pragma_list delay_stmt statements_opt
-        { $$ = Node(F::delay_alternative, {$2, $3}); }
+        { $$ = DetailedNode(F::delay_alternative, {$2, $3}); }
     ;
 
 terminate_alternative
-    : terminate_alt_body  { $$ = Node(F::terminate_alternative); }
+    : terminate_alt_body  { $$ = DetailedNode(F::terminate_alternative); }
     ;
 
 terminate_alt_body
@@ -1276,16 +1282,16 @@ statements_opt
 
 conditional_entry_call
     : SELECT entry_call_stmt statements_opt ELSE sequence_of_stmts END SELECT ";"
-        { $$ = Node(F::conditional_entry_call, {$2, $3, $5}); }
+        { $$ = DetailedNode(F::conditional_entry_call, {$2, $3, $5}); }
     ;
 
 timed_entry_call
     : SELECT entry_call_stmt statements_opt OR delay_alternative_alias END SELECT ";"
-        { $$ = Node(F::timed_entry_call, {$2, $3, $5}); }
+        { $$ = DetailedNode(F::timed_entry_call, {$2, $3, $5}); }
     ;
 
 entry_call_stmt
-    : pragma_list name ";"  { $$ = Node(F::entry_call_stmt, {$2}); }
+    : pragma_list name ";"  { $$ = DetailedNode(F::entry_call_stmt, {$2}); }
     ;
 
 /* Exceptions. */
@@ -1347,7 +1353,7 @@ generic_param_d
     | TYPE IDENTIFIER IS generic_type_def ";"
         { $$ = Node(F::generic_param_d, {$2, $4}); }
     | private_type_d
-        { $$ = Node(F::generic_param_d, {$1.term}); }
+        { $$ = Node(F::generic_param_d, {WithoutPosition($1)}); }
     | WITH subprogram_spec generic_subprogram_default_opt ";"
         { $$ = Node(F::generic_param_d, {$2, $3}); }
     ;

@@ -5,9 +5,11 @@
 
 namespace td {
 
-// Trivial, so that it can stand in the parser's value union.
+// Trivial, so that it can stand in the parser's value union. Tags stay below 2^16; the tag
+// field has the full 32 bits so that a term has no padding bytes: a term is copied whole as one
+// 8-byte value, also where it shares the parser's value union with a source position.
 struct Term {
-    std::uint16_t tag;
+    std::uint32_t tag;
     std::int32_t value;
 };
 

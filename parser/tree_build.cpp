@@ -34,6 +34,33 @@ Term DetailedOnly(Term t) {
 
 void Discard(Term t) { FreeTerm(t); }
 
+namespace {
+
+bool Detailed() { return DetailLevel() > 2; }
+
+Term Pruned(std::initializer_list<Term> parts) {
+    for (Term t : parts) FreeTerm(t);
+    return kDontcare;
+}
+
+}  // namespace
+
+Term DetailedNode(Functor f, std::initializer_list<Term> args) {
+    return Detailed() ? Structure(f, args) : Pruned(args);
+}
+
+Term DetailedWord(std::string_view text) { return Detailed() ? MakeConstant(text) : kDontcare; }
+
+Term DetailedOne(Term x) { return Detailed() ? One(x) : Pruned({x}); }
+
+Term DetailedPrepend(Term x, Term list) { return Detailed() ? Prepend(x, list) : Pruned({x, list}); }
+
+Term DetailedAppend(Term list, Term x) { return Detailed() ? Append(list, x) : Pruned({list, x}); }
+
+Term DetailedExtendLastList(Term old, int arity, Term x) {
+    return Detailed() ? ExtendLastList(old, arity, x) : Pruned({old, x});
+}
+
 Term ExtendLastList(Term old, int arity, Term x) {
     // The functor is read before the last extraction releases the slot.
     auto f = static_cast<Functor>(GetFunctor(old));
@@ -53,6 +80,7 @@ Term SingleIdentifier(Term id_list) {
 }
 
 Term Relation(Term simple_exp, Term tail) {
+    if (!Detailed()) return Pruned({simple_exp, tail});
     if (TermEqual(tail, kEmpty)) return Structure(Functor::relation, {simple_exp, kEmpty, kEmpty});
     Term op = ExtractArgument(tail, 1, false);
     Term right = ExtractArgument(tail, 2, true);
@@ -60,9 +88,15 @@ Term Relation(Term simple_exp, Term tail) {
 }
 
 Term AcceptStatement(Term name, Term ent_idx_fml_part, Term do_part) {
+    if (!Detailed()) return Pruned({name, ent_idx_fml_part, do_part});
     Term index = ExtractArgument(ent_idx_fml_part, 1, false);
     Term formal = ExtractArgument(ent_idx_fml_part, 2, true);
     return Structure(Functor::accept_stmt, {name, index, formal, do_part});
+}
+
+Term WithoutPosition(Term type_d) {
+    FreeTerm(ExtractArgument(type_d, 2, false));
+    return ExtractArgument(type_d, 1, true);
 }
 
 Term DeclarativePart(Term basic_items) {

@@ -10,13 +10,6 @@
 
 namespace td::tree {
 
-// A type declaration's term with the positions of its TYPE and of its closing ";".
-struct TypeDecl {
-    Term term;
-    SourcePosition from;
-    SourcePosition to;
-};
-
 // f(args...); f() is written as the bare atom f.
 Term Node(Functor f, std::initializer_list<Term> args = {});
 // [x]
@@ -39,6 +32,17 @@ Term DetailedOnly(Term t);
 // Releases a value that no node takes; the result is null.
 void Discard(Term t);
 
+// The nodes, lists and words that only expressions and statements hold. Below level 3 every
+// expression and statement is pruned, so they are not built at all there: the parts are
+// released at once and the value is dontcare. At level 3 they are Node, Word, One, Prepend,
+// Append and ExtendLastList.
+Term DetailedNode(Functor f, std::initializer_list<Term> args = {});
+Term DetailedWord(std::string_view text);
+Term DetailedOne(Term x);
+Term DetailedPrepend(Term x, Term list);
+Term DetailedAppend(Term list, Term x);
+Term DetailedExtendLastList(Term old, int arity, Term x);
+
 // A node of `arity` arguments whose last argument is a list that a left-recursive production
 // extends (expanded_name, use_clause_list, simple_exp, term): the arguments are taken out of
 // the old node, whose slot is released, and a node of the same functor is built around them
@@ -50,11 +54,17 @@ Term ExtendLastList(Term old, int arity, Term x);
 Term SingleIdentifier(Term id_list);
 
 // relation(simple_exp, Op, Right) from the relational tail holder relation(Op, Right), or
-// relation(simple_exp, empty, empty) when the tail is the atom empty.
+// relation(simple_exp, empty, empty) when the tail is the atom empty. Below level 3 dontcare,
+// like the other expression nodes.
 Term Relation(Term simple_exp, Term tail);
 
-// accept_stmt(name, I, F, do_part) with I and F taken out of ent_idx_fml_part(I, F).
+// accept_stmt(name, I, F, do_part) with I and F taken out of ent_idx_fml_part(I, F). Below
+// level 3 dontcare, like the other statement nodes.
 Term AcceptStatement(Term name, Term ent_idx_fml_part, Term do_part);
+
+// The declaration inside type_d(decl, srcpos), the srcpos and the type_d slot released: a
+// private type declaration that is a generic formal parameter has no position.
+Term WithoutPosition(Term type_d);
 
 // d_part of a declarative part without bodies; empty when it has no item at all.
 Term DeclarativePart(Term basic_items);
