@@ -26,7 +26,6 @@ enum class Rule {
     kNumeric,     // decimal or based literal
     kString,      // string literal, with '"' or '%' as its brackets
     kCharacter,   // character literal
-    kSkipped,     // comment, blanks, line feed, carriage return
     kError,       // a character that fits no rule
 };
 
@@ -80,36 +79,84 @@ static_assert(kKeywordCount == 63);
 
 constexpr char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-constexpr unsigned HashUpper(std::string_view text) {
-    unsigned h = 0;
-    for (char c : text) h = h * 31 + static_cast<unsigned char>(Upper(c));
-    return h;
+// A word of up to 16 characters, upper-cased and padded with zero bytes into two integers, so
+// that two words compare in two steps.
+struct PackedWord {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    constexpr bool operator==(const PackedWord&) const = default;
+};
+
+constexpr std::size_t kLongestKeyword = 9;  // EXCEPTION, PROCEDURE, TERMINATE
+
+constexpr PackedWord Pack(std::string_view text) {
+    PackedWord w;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<std::uint64_t>(static_cast<unsigned char>(Upper(text[i])));
+        if (i < 8)
+            w.low |= c << (8 * i);
+        else
+            w.high |= c << (8 * (i - 8));
+    }
+    return w;
 }
 
-// The reserved words by a hash of their upper-case text, so that an identifier costs one
-// comparison; -1 marks an empty place.
 constexpr std::size_t kHashSize = 256;
-constexpr std::array<int, kHashSize> MakeKeywordHash() {
-    std::array<int, kHashSize> table{};
-    for (int& e : table) e = -1;
+constexpr std::size_t HashOf(PackedWord w) { return ((w.low ^ (w.high << 7)) * 0x9E3779B97F4A7C15u) >> 56; }
+
+// The reserved words by the hash of their packed text (open addressing); -1 marks an empty
+// place.
+struct KeywordTable {
+    std::array<PackedWord, kHashSize> words{};
+    std::array<int, kHashSize> index{};
+};
+
+constexpr KeywordTable MakeKeywordTable() {
+    KeywordTable table;
+    for (int& e : table.index) e = -1;
     for (int k = 0; k < kKeywordCount; ++k) {
-        std::size_t h = HashUpper(kKeywords[k].word) % kHashSize;
-        while (table[h] >= 0) h = (h + 1) % kHashSize;
-        table[h] = k;
+        PackedWord w = Pack(kKeywords[k].word);
+        std::size_t h = HashOf(w);
+        while (table.index[h] >= 0) h = (h + 1) % kHashSize;
+        table.words[h] = w;
+        table.index[h] = k;
     }
     return table;
 }
-constexpr std::array<int, kHashSize> kKeywordHash = MakeKeywordHash();
-constexpr std::size_t kLongestKeyword = 9;  // EXCEPTION, PROCEDURE, TERMINATE
+constexpr KeywordTable kKeywordTable = MakeKeywordTable();
 
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsWordChar(int c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-bool IsDigitOrUnderscore(int c) { return IsDigit(c) || c == '_'; }
-bool IsExtendedDigit(int c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '_';
+// Character classes of the token rules, as bits of one table entry per byte.
+enum : std::uint8_t {
+    kLetter = 1,         // A-Z, a-z
+    kDigit = 2,          // 0-9
+    kUnderscore = 4,     // _
+    kHexLetter = 8,      // A-F, a-f
+    kBlank = 16,         // blank, tab, vertical tab, form feed
+};
+
+constexpr std::array<std::uint8_t, 256> MakeClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] |= kLetter;
+    for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] |= kLetter;
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] |= kDigit;
+    for (int c = 'A'; c <= 'F'; ++c) classes[static_cast<std::size_t>(c)] |= kHexLetter;
+    for (int c = 'a'; c <= 'f'; ++c) classes[static_cast<std::size_t>(c)] |= kHexLetter;
+    classes['_'] |= kUnderscore;
+    for (char c : {' ', '\t', '\v', '\f'}) classes[static_cast<std::size_t>(c)] |= kBlank;
+    return classes;
 }
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
+
+// Whether the byte c (-1 past the end) has one of the classes.
+bool InClass(int c, std::uint8_t classes) {
+    return c >= 0 && (kClasses[static_cast<std::size_t>(c)] & classes) != 0;
+}
+bool IsLetter(int c) { return InClass(c, kLetter); }
+bool IsDigit(int c) { return InClass(c, kDigit); }
+bool IsWordChar(int c) { return InClass(c, kLetter | kDigit | kUnderscore); }
+bool IsDigitOrUnderscore(int c) { return InClass(c, kDigit | kUnderscore); }
+bool IsExtendedDigit(int c) { return InClass(c, kDigit | kHexLetter | kUnderscore); }
+bool IsBlank(int c) { return InClass(c, kBlank); }
 
 // The byte at i, or -1 past the end.
 int At(std::size_t i) { return i < s.text.size() ? static_cast<unsigned char>(s.text[i]) : -1; }
@@ -204,7 +251,7 @@ Match Delimiter(std::size_t i) {
 }
 
 // The longest text at the current position that a rule accepts (the earlier rule on a tie),
-// consumed; line feeds in it are counted.
+// consumed; line feeds in it are counted. Comments, blanks and line ends are skipped before.
 Match MatchToken() {
     std::size_t i = s.pos;
     int c = At(i);
@@ -226,24 +273,37 @@ Match MatchToken() {
             m = Matched(Rule::kCharacter, i, i + 3);
         else
             m = Matched(Rule::kError, i, i + 1);
-    } else if (c == '-' && At(i + 1) == '-') {
-        const void* lf = std::memchr(s.text.data() + i, '\n', s.text.size() - i);
-        std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - s.text.data())
-                                        : s.text.size();
-        m = Matched(Rule::kSkipped, i, end);
-    } else if (IsBlank(c)) {
-        m = Matched(Rule::kSkipped, i, SkipWhile(i + 1, IsBlank));
-    } else if (c == '\n' || c == '\r') {
-        m = Matched(Rule::kSkipped, i, i + 1);
     } else {
         m = Delimiter(i);
         if (m.rule == Rule::kError) m.length = 1;
     }
-    if (m.rule == Rule::kString || (m.rule == Rule::kSkipped && c == '\n'))
+    if (m.rule == Rule::kString)
         s.line += static_cast<std::int32_t>(std::count(s.text.begin() + static_cast<std::ptrdiff_t>(i),
                                                        s.text.begin() + static_cast<std::ptrdiff_t>(i + m.length), '\n'));
     s.pos = i + m.length;
     return m;
+}
+
+// Skips what lies between tokens: comments ("--" up to the line feed), runs of blanks, line
+// feeds (counted) and carriage returns. None of them changes the start condition.
+void SkipSeparators() {
+    const std::string_view text = s.text;
+    std::size_t i = s.pos;
+    while (i < text.size()) {
+        int c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++s.line;
+            ++i;
+        } else if (c == '\r' || IsBlank(c)) {
+            ++i;
+        } else if (c == '-' && At(i + 1) == '-') {
+            std::size_t lf = text.find('\n', i + 2);
+            i = lf != std::string_view::npos ? lf : text.size();
+        } else {
+            break;
+        }
+    }
+    s.pos = i;
 }
 
 SourcePosition PositionOf(std::size_t offset) {
@@ -303,10 +363,9 @@ bool StrEqualNoCase(std::string_view a, std::string_view b) {
 
 int LookupKeyword(std::string_view text) {
     if (text.size() < 2 || text.size() > kLongestKeyword) return 0;
-    for (std::size_t h = HashUpper(text) % kHashSize; kKeywordHash[h] >= 0; h = (h + 1) % kHashSize) {
-        const Keyword& k = kKeywords[kKeywordHash[h]];
-        if (StrEqualNoCase(text, k.word)) return k.token;
-    }
+    PackedWord w = Pack(text);
+    for (std::size_t h = HashOf(w); kKeywordTable.index[h] >= 0; h = (h + 1) % kHashSize)
+        if (kKeywordTable.words[h] == w) return kKeywords[kKeywordTable.index[h]].token;
     return 0;
 }
 
@@ -320,13 +379,13 @@ int NextToken(TokenValue& value) {
         s.condition = after;
         return token;
     };
+    CheckInterrupt();
     for (;;) {
-        CheckInterrupt();
+        SkipSeparators();
         Match m = MatchToken();
         std::string_view text = s.text.substr(m.start, m.length);
         switch (m.rule) {
         case Rule::kEnd: return 0;
-        case Rule::kSkipped: continue;
         case Rule::kError: LexicalError(text[0]); continue;
         case Rule::kWord:
             if (int keyword = LookupKeyword(text)) {

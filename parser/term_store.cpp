@@ -172,13 +172,13 @@ Knob* KnobOf(Term t, KnobType type) {
     return k.type == type ? &k : nullptr;
 }
 
-Slot* SlotOf(Term t) {
+[[gnu::always_inline]] inline Slot* SlotOf(Term t) {
     Knob* k = KnobOf(t, kStructureTable);
     if (k == nullptr || t.value < 0 || t.value >= kStructureSlots) return nullptr;
     return &k->slots[static_cast<std::size_t>(t.value)];
 }
 
-Cell* CellOf(Term t) {
+[[gnu::always_inline]] inline Cell* CellOf(Term t) {
     Knob* k = KnobOf(t, kListTable);
     if (k == nullptr || t.value < 0 || t.value >= kListCells) return nullptr;
     return &k->cells[static_cast<std::size_t>(t.value)];
@@ -206,11 +206,15 @@ int SearchTable(int table, int start, KnobType type, const char* invalid) {
     return e;
 }
 
-// A free entry for a new structure or cell: the current table first, then the other tables of
-// the type in table order after it, then a new table.
-template <typename Search>
-void Allocate(KnobType type, int& cur, int& last, int capacity, Search search) {
-    int e = search(cur, last);
+int Search(KnobType type, int table, int start) {
+    return type == kStructureTable ? SrchStrcTbl(table, start) : SrchListTbl(table, start);
+}
+
+// A free entry for a new structure or cell when the one after the last allocated is taken: the
+// current table first, then the other tables of the type in table order after it, then a new
+// table. Kept out of line, so that the usual case stays small.
+__attribute__((noinline)) void Allocate(KnobType type, int& cur, int& last, int capacity) {
+    int e = Search(type, cur, last);
     if (e < 0) {
         int table = -1;
         std::set<int>& candidates = g.notFull[type];
@@ -218,7 +222,7 @@ void Allocate(KnobType type, int& cur, int& last, int capacity, Search search) {
             auto it = candidates.upper_bound(cur);
             if (it == candidates.end()) it = candidates.begin();
             int t = *it;
-            e = search(t, capacity - 1);  // from slot 0; a failed search drops t from the set
+            e = Search(type, t, capacity - 1);  // from slot 0; a failed search drops t from the set
             if (e >= 0) {
                 table = t;
                 break;
@@ -234,28 +238,26 @@ void Allocate(KnobType type, int& cur, int& last, int capacity, Search search) {
 }
 
 // A free entry of the type: most often the one right after the last one allocated.
-template <typename Search>
-Term AllocateEntry(KnobType type, int& cur, int& last, int capacity, Search search) {
+[[gnu::always_inline]] inline Term AllocateEntry(KnobType type, int& cur, int& last, int capacity) {
     Knob& k = g.knobs[static_cast<std::size_t>(cur)];
     int next = last + 1;
     if (!k.full && next < capacity && (k.free[static_cast<std::size_t>(next) >> 6] >> (next & 63) & 1) != 0) {
         last = next;
+        MarkUsed(k, next);
     } else {
-        Allocate(type, cur, last, capacity, search);
+        Allocate(type, cur, last, capacity);
+        MarkUsed(g.knobs[static_cast<std::size_t>(cur)], last);
     }
-    MarkUsed(g.knobs[static_cast<std::size_t>(cur)], last);
-    return Term{static_cast<std::uint16_t>(cur), last};
+    return Term{static_cast<std::uint32_t>(cur), last};
 }
 
 Slot& AllocateSlot(Term& t) {
-    t = AllocateEntry(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots,
-                      [](int table, int s) { return SrchStrcTbl(table, s); });
+    t = AllocateEntry(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots);
     return g.knobs[t.tag].slots[static_cast<std::size_t>(t.value)];
 }
 
 Cell& AllocateCell(Term& t) {
-    t = AllocateEntry(kListTable, g.curList, g.lastCell, kListCells,
-                      [](int table, int s) { return SrchListTbl(table, s); });
+    t = AllocateEntry(kListTable, g.curList, g.lastCell, kListCells);
     return g.knobs[t.tag].cells[static_cast<std::size_t>(t.value)];
 }
 
@@ -365,7 +367,7 @@ Term MakeInteger(std::int32_t v) { return Term{kTagInteger, v}; }
 Term MakeConstant(std::string_view text) {
     std::uint32_t hash = ConstantIndex::Hash(text);
     std::int32_t found = g.constIndex.Find(text, hash, g.knobs[static_cast<std::size_t>(g.curConst)].text.get());
-    if (found >= 0) return Term{static_cast<std::uint16_t>(g.curConst), found};
+    if (found >= 0) return Term{static_cast<std::uint32_t>(g.curConst), found};
     std::size_t need = text.size() + 1;
     Knob* k = &g.knobs[static_cast<std::size_t>(g.curConst)];
     if (need > static_cast<std::size_t>(k->capacity - g.constUsed)) {
@@ -388,7 +390,7 @@ Term MakeConstant(std::string_view text) {
     char* dest = k->text.get() + g.constUsed;
     std::memcpy(dest, text.data(), text.size());
     dest[text.size()] = '\0';
-    Term t{static_cast<std::uint16_t>(g.curConst), g.constUsed};
+    Term t{static_cast<std::uint32_t>(g.curConst), g.constUsed};
     g.constIndex.Insert(hash, g.constUsed, text.size());
     g.constUsed += static_cast<int>(need);
     return t;
@@ -485,6 +487,7 @@ Term ExtractHead(Term list, bool release) {
 bool TermEqual(Term a, Term b) { return a.tag == b.tag && a.value == b.value; }
 
 void FreeTerm(Term t) {
+    if (t.tag < kFirstTableTag) return;  // a fixed term or an integer
     if (Slot* s = SlotOf(t)) {
         for (Term arg : s->args) {
             if (IsNull(arg)) break;
