@@ -379,8 +379,8 @@ int NextToken(TokenValue& value) {
         s.condition = after;
         return token;
     };
-    CheckInterrupt();
     for (;;) {
+        CheckInterrupt();
         SkipSeparators();
         Match m = MatchToken();
         std::string_view text = s.text.substr(m.start, m.length);
