@@ -18,7 +18,7 @@ namespace {
 
 struct Slot {
     std::uint8_t functor;  // 0: free
-    Term args[kMaxArguments];
+    Arguments args;
 };
 
 struct Cell {
@@ -541,11 +541,11 @@ Term ListTail(Term list) {
     return c != nullptr ? c->tail : kNil;
 }
 
-bool TakeStructure(Term t, int& functor, Term (&args)[kMaxArguments]) {
+bool TakeStructure(Term t, int& functor, Arguments& args) {
     Slot* s = SlotOf(t);
     if (s == nullptr) return false;
     functor = s->functor;
-    std::copy(std::begin(s->args), std::end(s->args), args);
+    args = s->args;
     FreeSlot(t);
     ClearFullMark(t.tag);
     return true;

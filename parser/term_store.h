@@ -7,6 +7,7 @@
 // last allocation; a table found full is skipped until one of its entries is released.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -28,6 +29,8 @@ inline constexpr int kStructureSlots = 700;
 inline constexpr int kListCells = 1850;
 inline constexpr int kConstantBufferBytes = 30000;  // a longer text gets a buffer of its size
 inline constexpr int kMaxArguments = 5;
+// The argument places of a structure, null after its last argument.
+using Arguments = std::array<Term, kMaxArguments>;
 
 void InitTermStore();   // once per run: drops every table, then tables 7, 8 and 9
 void ResetTermStore();  // before each input file: every slot, cell and constant is free again
@@ -76,7 +79,7 @@ Term ListTail(Term list);
 // For the writer, which releases what it writes: the functor id and the arguments of a
 // structure (head and tail of a list cell), after which its slot (cell) is free and its table's
 // full mark clear. False for any other term.
-bool TakeStructure(Term t, int& functor, Term (&args)[kMaxArguments]);
+bool TakeStructure(Term t, int& functor, Arguments& args);
 bool TakeCell(Term t, Term& head, Term& tail);
 
 // Number of tables allocated so far, the fixed numbers 0-6 included.

@@ -30,11 +30,10 @@ struct WriterState {
     std::vector<Term> aux;
     std::int32_t key = 0;
     std::string module;
+    std::string progress;  // the text of the last progress line
 };
 
 WriterState w;
-
-void WriteTerm(Term t);
 
 void RequireFile() {
     if (w.file < 0) Fatal("No Output File");
@@ -90,35 +89,6 @@ void EmitQuoted(std::string_view text) {
     }
     Emit(text.substr(from));
     Emit("'");
-}
-
-void Put(std::string_view text, int width) {
-    Emit(text);
-    w.column += width;
-}
-
-// Room for a functor name with its "(" and a line end, or for a "," or ")" with a line end.
-constexpr std::size_t kPieceRoom = 64;
-static_assert(kLongestFunctorName + 3 <= kPieceRoom);
-
-// After "(" or "," between structure arguments, at p in the buffer: a line end once the
-// column has reached the break column.
-char* BreakAt(char* p) {
-    if (w.column >= kBreakColumn) {
-        *p++ = '\r';
-        *p++ = '\n';
-        w.column = 0;
-    }
-    return p;
-}
-
-// A "," or ")" of a structure, the "," followed by the line-break test.
-void PutSeparator(char c) {
-    MakeRoom(kPieceRoom);
-    char* p = Cursor();
-    *p++ = c;
-    ++w.column;
-    Advance(c == ',' ? BreakAt(p) : p);
 }
 
 Term KeyTerm(std::int32_t n) { return Structure(Functor::key, {kModuleNameTerm, MakeInteger(n)}); }
@@ -184,52 +154,146 @@ std::string_view ProgressName(Term t, Functor f) {
     }
 }
 
-void PutStructure(int functor, const Term (&args)[kMaxArguments]) {
-    std::string_view name = FunctorName(functor);
-    MakeRoom(kPieceRoom);
-    char* p = Cursor();
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
-    w.column += static_cast<int>(name.size());
-    if (IsNull(args[0])) return Advance(p);
-    *p++ = '(';
-    ++w.column;
-    Advance(BreakAt(p));
-    WriteTerm(args[0]);
-    for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
-        PutSeparator(',');
-        WriteTerm(args[i]);
+// Where the next byte of a term goes in the buffer, and the column it stands in. Passed and
+// returned by value while a term is written, so that both stay in registers; the buffer's used
+// count and the column are brought up to date when the term is done.
+struct Pen {
+    char* at;
+    int column;
+};
+
+// The small helpers below are forced inline: each stands for a few instructions in the
+// innermost loop of the writer, and their fixed texts then copy as constants.
+
+Pen PenAtCursor() { return Pen{Cursor(), w.column}; }
+
+void PutDown(Pen pen) {
+    Advance(pen.at);
+    w.column = pen.column;
+}
+
+// At least n bytes of room after the pen, the buffered text written out when there are fewer.
+[[gnu::always_inline]] inline Pen Room(Pen pen, std::size_t n) {
+    if (static_cast<std::size_t>(w.buffer.get() + kFlushSize - pen.at) >= n) return pen;
+    PutDown(pen);
+    OutFlush();
+    return PenAtCursor();
+}
+
+// Room for a functor name's padded block, or for a "(" or "," with a line end.
+constexpr std::size_t kPieceRoom = 64;
+static_assert(kPaddedNameSize + 3 <= kPieceRoom);
+
+// A short fixed text that counts `width` columns.
+[[gnu::always_inline]] inline Pen Piece(Pen pen, std::string_view text, int width) {
+    pen = Room(pen, text.size());
+    std::memcpy(pen.at, text.data(), text.size());
+    return Pen{pen.at + text.size(), pen.column + width};
+}
+
+// After "(" or "," between structure arguments: a line end once the column has reached the
+// break column.
+[[gnu::always_inline]] inline Pen BreakAt(Pen pen) {
+    if (pen.column < kBreakColumn) return pen;
+    *pen.at++ = '\r';
+    *pen.at++ = '\n';
+    return Pen{pen.at, 0};
+}
+
+// A quoted text: counts its length and the two quotes, the doubled characters once.
+Pen Quoted(Pen pen, std::string_view text) {
+    int width = static_cast<int>(text.size()) + 2;
+    if (2 * text.size() + 2 > kFlushSize) {  // longer than the buffer can take: in pieces
+        PutDown(pen);
+        EmitQuoted(text);
+        pen = PenAtCursor();
+        return Pen{pen.at, pen.column + width};
     }
-    PutSeparator(')');
+    pen = Room(pen, 2 * text.size() + 2);
+    char* p = pen.at;
+    *p++ = '\'';
+    for (char c : text) {
+        *p++ = c;
+        if (c == '\'' || c == '`') *p++ = c;
+    }
+    *p++ = '\'';
+    return Pen{p, pen.column + width};
+}
+
+// Decimal, counted as two columns whatever its number of digits.
+Pen Integer(Pen pen, std::int32_t v) {
+    pen = Room(pen, 16);
+    return Pen{std::to_chars(pen.at, pen.at + 16, v).ptr, pen.column + 2};
+}
+
+Pen WriteStored(Pen pen, Term t);
+
+// Writes the term and releases its slots and cells. The fixed terms and integers, half of all
+// arguments, are written here without a further call.
+[[gnu::always_inline]] inline Pen Write(Pen pen, Term t) {
+    switch (t.tag) {
+    case kTagNull: return Piece(pen, "null", 4);
+    case kTagEmpty: return Piece(pen, "empty", 5);
+    case kTagDontcare: return Piece(pen, "dontcare", 8);
+    case kTagNil: return Piece(pen, "[]", 2);
+    case kTagEmptyQuoted: return Piece(pen, "''", 2);
+    case kTagModuleName: return Quoted(pen, w.module);
+    case kTagInteger: return Integer(pen, t.value);
+    default: return WriteStored(pen, t);
+    }
+}
+
+
+Pen WriteStructure(Pen pen, int functor, const Arguments& args) {
+    std::string_view name = FunctorName(functor);
+    pen = Room(pen, kPieceRoom);
+    std::memcpy(pen.at, PaddedFunctorName(functor).data(), kPaddedNameSize);  // only the name counts
+    pen.at += name.size();
+    pen.column += static_cast<int>(name.size());
+    if (IsNull(args[0])) return pen;
+    *pen.at++ = '(';
+    ++pen.column;
+    pen = Write(BreakAt(pen), args[0]);
+    for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
+        pen = Room(pen, kPieceRoom);
+        *pen.at++ = ',';
+        ++pen.column;
+        pen = Write(BreakAt(pen), args[i]);
+    }
+    return Piece(pen, ")", 1);
 }
 
 // A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
 // a continuation clause of its own, written after the current clause.
-void PutList(Term head, Term next) {
-    Put("[", 1);
+Pen WriteList(Pen pen, Term head, Term next) {
+    pen = Piece(pen, "[", 1);
     int count = 1;
     for (;;) {
-        WriteTerm(head);
+        pen = Write(pen, head);
         if (next.tag == kTagNil) break;
         ++count;
-        Put(",", 1);
+        pen = Piece(pen, ",", 1);
         if (count == kListCut) {
             if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
             std::int32_t n = NextKeyNumber();
-            WriteTerm(Structure(Functor::ref, {KeyTerm(n)}));
+            pen = Write(pen, Structure(Functor::ref, {KeyTerm(n)}));
             AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
             break;
         }
         if (!TakeCell(next, head, next)) Fatal("Illegal list term");
     }
-    Put("]", 1);
+    return Piece(pen, "]", 1);
 }
 
-// Decimal, counted as two columns whatever its number of digits.
-void PutInteger(std::int32_t v) {
-    MakeRoom(16);
-    Advance(std::to_chars(Cursor(), Cursor() + 16, v).ptr);
-    w.column += 2;
+// A term that lives in a table: a structure, a list or a constant, released as it is written.
+Pen WriteStored(Pen pen, Term t) {
+    int functor;
+    Arguments args;
+    if (TakeStructure(t, functor, args)) return WriteStructure(pen, functor, args);
+    Term head, tail;
+    if (TakeCell(t, head, tail)) return WriteList(pen, head, tail);
+    if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
+    return Quoted(pen, ConstantText(t));
 }
 
 }  // namespace
@@ -323,37 +387,8 @@ Term PutClause(Term t) {
 
 void PutTerm(Term t) {
     RequireFile();
-    WriteTerm(t);
+    PutDown(Write(PenAtCursor(), t));
 }
-
-namespace {
-
-void WriteTerm(Term t) {
-    switch (t.tag) {
-    case kTagNull: Put("null", 4); return;
-    case kTagEmpty: Put("empty", 5); return;
-    case kTagDontcare: Put("dontcare", 8); return;
-    case kTagNil: Put("[]", 2); return;
-    case kTagEmptyQuoted: Put("''", 2); return;
-    case kTagModuleName:
-        EmitQuoted(w.module);
-        w.column += static_cast<int>(w.module.size()) + 2;
-        return;
-    case kTagInteger: PutInteger(t.value); return;
-    default: break;
-    }
-    int functor;
-    Term args[kMaxArguments];
-    if (TakeStructure(t, functor, args)) return PutStructure(functor, args);
-    Term head, tail;
-    if (TakeCell(t, head, tail)) return PutList(head, tail);
-    if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
-    std::string_view text = ConstantText(t);
-    EmitQuoted(text);
-    w.column += static_cast<int>(text.size()) + 2;
-}
-
-}  // namespace
 
 void AddAux(Term t) { w.aux.push_back(t); }
 
@@ -376,7 +411,9 @@ void ShowProgress(Term t) {
     if (KindOf(t) != TermKind::kStructure) return;
     auto f = static_cast<Functor>(GetFunctor(t));
     if (f == Functor::sequence_of_stmts || f == Functor::stmt) return;
-    std::string text = "\t";
+    std::string& text = w.progress;  // kept, so that its room is allocated once
+    text.clear();
+    text += '\t';
     text += FunctorName(f);
     text += ": ";
     text += ProgressName(t, f);
