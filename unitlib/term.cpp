@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -11,20 +10,24 @@
 
 namespace ul {
 
-// Layout of the heap cells a Term points to (8-byte words, low 3 bits of a Term are its tag):
-//   variable:   [binding (0 when unbound), serial]
-//   float:      [double]
-//   structure:  [functor << 32 | arity, arg1, ..., argN]
-//   list cell:  [head, tail]
+// Heap cells, tags and dereferencing are laid out in term.h; TermAccess opens them to this file.
 class TermAccess {
  public:
-  static std::uint64_t Tag(std::uint64_t b) { return b & 7; }
-  static std::uint64_t* Cell(std::uint64_t b) { return reinterpret_cast<std::uint64_t*>(b & ~std::uint64_t{7}); }
+  static std::uint64_t Tag(std::uint64_t b) { return b & Term::kTagMask; }
+  static std::uint64_t* Cell(std::uint64_t b) { return const_cast<std::uint64_t*>(Term::CellOf(b)); }
   static Term Make(std::uint64_t* cell, std::uint64_t tag) {
     return Term(reinterpret_cast<std::uint64_t>(cell) | tag);
   }
   static std::uint64_t Bits(Term t) { return t.bits_; }
+  static std::uint64_t DerefBits(std::uint64_t b) { return Term::DerefBits(b); }
+  static bool IsCompoundTag(std::uint64_t tag) { return Term::IsCompoundTag(tag); }
+  static std::uint32_t ArityOf(std::uint64_t b) { return Term::ArityOf(b); }
+  static AtomId FunctorOf(std::uint64_t b) { return Term::FunctorOf(b); }
+  static const std::uint64_t* ArgsOf(std::uint64_t b) { return Term::ArgsOf(b); }
 };
+
+static_assert(static_cast<int>(Kind::kList) == 6 && static_cast<int>(Kind::kStruct) == 5 &&
+              static_cast<int>(Kind::kVar) == 0, "the tags of the words are the Kind values");
 
 namespace {
 
@@ -32,20 +35,92 @@ using TA = TermAccess;
 constexpr std::uint64_t kVar = 0, kAtomTag = 1, kIntTag = 2, kFloatTag = 3, kStringTag = 4,
                         kStructTag = 5, kListTag = 6;
 
-struct Symbols {
-  std::deque<std::string> texts;
-  std::unordered_map<std::string_view, AtomId> ids;
+// The symbol table: texts in blocks that never move, an id per text, and an open-addressing
+// index of the ids by a hash of their text. Looking up a known text allocates nothing.
+class Symbols {
+ public:
   Symbols() {
+    slots_.assign(std::size_t{1} << 12, 0);
     for (const char* s : {"[]", ",", ".", "end_of_file", ":-", "{}", "-", "", "true", "on", "off"}) Add(s);
   }
+
   AtomId Add(std::string_view text) {
-    auto it = ids.find(text);
-    if (it != ids.end()) return it->second;
-    texts.emplace_back(text);
-    AtomId id = static_cast<AtomId>(texts.size() - 1);
-    ids.emplace(std::string_view(texts.back()), id);
+    std::uint64_t h = Hash(text);
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      std::uint32_t slot = slots_[i];
+      if (slot == 0) return Insert(text, h, i);
+      AtomId id = slot - 1;
+      if (entries_[id].hash == h && entries_[id].text == text) return id;
+    }
+  }
+
+  std::string_view Text(AtomId id) const { return entries_[id].text; }
+
+ private:
+  struct Entry {
+    std::string_view text;
+    std::uint64_t hash;
+  };
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+
+  // Eight bytes at a time, mixed by multiplication.
+  static std::uint64_t Hash(std::string_view s) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    if (n > 0) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, p, n);
+      h = (h ^ w) * 0x94D049BB133111EBull;
+    }
+    return h ^ (h >> 29);
+  }
+
+  AtomId Insert(std::string_view text, std::uint64_t h, std::size_t slot) {
+    AtomId id = static_cast<AtomId>(entries_.size());
+    entries_.push_back({Store(text), h});
+    slots_[slot] = id + 1;
+    if (entries_.size() * 2 > slots_.size()) Grow();
     return id;
   }
+
+  std::string_view Store(std::string_view text) {
+    if (text.size() > block_left_) {
+      std::size_t n = std::max(text.size(), kBlockBytes);
+      blocks_.emplace_back(new char[n]);
+      block_next_ = blocks_.back().get();
+      block_left_ = n;
+    }
+    char* p = block_next_;
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    block_next_ += text.size();
+    block_left_ -= text.size();
+    return {p, text.size()};
+  }
+
+  void Grow() {
+    std::vector<std::uint32_t> slots(slots_.size() * 2, 0);
+    std::size_t mask = slots.size() - 1;
+    for (AtomId id = 0; id < entries_.size(); ++id) {
+      std::size_t i = entries_[id].hash & mask;
+      while (slots[i] != 0) i = (i + 1) & mask;
+      slots[i] = id + 1;
+    }
+    slots_.swap(slots);
+  }
+
+  std::vector<Entry> entries_;        // by id
+  std::vector<std::uint32_t> slots_;  // id + 1, or 0 for a free slot; a power of two in size
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* block_next_ = nullptr;
+  std::size_t block_left_ = 0;
 };
 
 Symbols& SymbolTable() {
@@ -91,15 +166,6 @@ Trail& TheTrail() {
   return *t;
 }
 
-inline std::uint64_t DerefBits(std::uint64_t b) {
-  while (b != 0 && TA::Tag(b) == kVar) {
-    std::uint64_t v = TA::Cell(b)[0];
-    if (v == 0) break;
-    b = v;
-  }
-  return b;
-}
-
 inline void Bind(std::uint64_t var_bits, std::uint64_t value) {
   std::uint64_t* cell = TA::Cell(var_bits);
   cell[0] = value;
@@ -115,25 +181,11 @@ void UndoTo(std::size_t mark) {
   }
 }
 
-inline bool IsCompoundTag(std::uint64_t tag) { return tag == kStructTag || tag == kListTag; }
-
-inline std::uint32_t ArityOf(std::uint64_t b) {
-  std::uint64_t tag = TA::Tag(b);
-  if (tag == kListTag) return 2;
-  if (tag == kStructTag) return static_cast<std::uint32_t>(TA::Cell(b)[0]);
-  return 0;
-}
-
-inline AtomId FunctorOf(std::uint64_t b) {
-  if (TA::Tag(b) == kListTag) return atoms::kDot;
-  return static_cast<AtomId>(TA::Cell(b)[0] >> 32);
-}
-
-// Arguments of a compound term as a contiguous array of words.
-inline const std::uint64_t* ArgsOf(std::uint64_t b) {
-  std::uint64_t* c = TA::Cell(b);
-  return TA::Tag(b) == kListTag ? c : c + 1;
-}
+inline std::uint64_t DerefBits(std::uint64_t b) { return TA::DerefBits(b); }
+inline bool IsCompoundTag(std::uint64_t tag) { return TA::IsCompoundTag(tag); }
+inline std::uint32_t ArityOf(std::uint64_t b) { return TA::ArityOf(b); }
+inline AtomId FunctorOf(std::uint64_t b) { return TA::FunctorOf(b); }
+inline const std::uint64_t* ArgsOf(std::uint64_t b) { return TA::ArgsOf(b); }
 
 inline std::uint64_t VarSerial(std::uint64_t b) { return TA::Cell(b)[1]; }
 
@@ -189,7 +241,7 @@ int CompareTop(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 AtomId Intern(std::string_view text) { return SymbolTable().Add(text); }
-std::string_view SymbolText(AtomId id) { return SymbolTable().texts[id]; }
+std::string_view SymbolText(AtomId id) { return SymbolTable().Text(id); }
 
 Term Term::Float(double v) {
   std::uint64_t* c = TheHeap().Alloc(1);
@@ -227,31 +279,6 @@ Term Term::List(std::span<const Term> elements, Term tail) {
   return t;
 }
 
-Term Term::Deref() const { return Term(DerefBits(bits_)); }
-
-Kind Term::kind() const {
-  switch (TA::Tag(DerefBits(bits_))) {
-    case kVar: return Kind::kVar;
-    case kAtomTag: return Kind::kAtom;
-    case kIntTag: return Kind::kInt;
-    case kFloatTag: return Kind::kFloat;
-    case kStringTag: return Kind::kString;
-    case kStructTag: return Kind::kStruct;
-    default: return Kind::kList;
-  }
-}
-
-bool Term::IsAtomic() const {
-  std::uint64_t tag = TA::Tag(DerefBits(bits_));
-  return tag != kVar && !IsCompoundTag(tag);
-}
-
-bool Term::Is(AtomId functor, std::uint32_t arity) const {
-  std::uint64_t b = DerefBits(bits_);
-  if (!IsCompoundTag(TA::Tag(b))) return arity == 0 && b == Atom(functor).bits_;
-  return ArityOf(b) == arity && FunctorOf(b) == functor;
-}
-
 std::int32_t Term::AsInt() const {
   std::uint64_t b = DerefBits(bits_);
   if (TA::Tag(b) == kFloatTag) return static_cast<std::int32_t>(NumberValue(b));
@@ -260,28 +287,12 @@ std::int32_t Term::AsInt() const {
 
 double Term::AsFloat() const { return NumberValue(DerefBits(bits_)); }
 
-AtomId Term::Symbol() const { return static_cast<AtomId>(DerefBits(bits_) >> 3); }
-
 std::string_view Term::Text() const {
   std::uint64_t b = DerefBits(bits_);
   std::uint64_t tag = TA::Tag(b);
   if (tag == kAtomTag || tag == kStringTag) return SymbolText(static_cast<AtomId>(b >> 3));
   if (IsCompoundTag(tag)) return SymbolText(FunctorOf(b));
   return {};
-}
-
-AtomId Term::Functor() const {
-  std::uint64_t b = DerefBits(bits_);
-  if (IsCompoundTag(TA::Tag(b))) return FunctorOf(b);
-  return static_cast<AtomId>(b >> 3);
-}
-
-std::uint32_t Term::Arity() const { return ArityOf(DerefBits(bits_)); }
-
-Term Term::Arg(std::uint32_t n) const {
-  std::uint64_t b = DerefBits(bits_);
-  if (n == 0 || n > ArityOf(b)) return Term();
-  return Term(ArgsOf(b)[n - 1]);
 }
 
 std::vector<Term> ListElements(Term list, Term* tail) {

@@ -74,13 +74,14 @@ class Term {
   }
 
   // Follows variable bindings to the term they stand for. Every accessor below dereferences.
-  Term Deref() const;
+  Term Deref() const { return Term(DerefBits(bits_)); }
 
   bool IsValid() const { return bits_ != 0; }
-  Kind kind() const;
+  // The tags of the words are the Kind values.
+  Kind kind() const { return static_cast<Kind>(DerefBits(bits_) & kTagMask); }
   bool IsVar() const { return IsValid() && kind() == Kind::kVar; }  // an unbound variable
   bool IsAtom() const { return kind() == Kind::kAtom; }
-  bool IsAtom(AtomId id) const { return Deref().bits_ == Atom(id).bits_; }
+  bool IsAtom(AtomId id) const { return DerefBits(bits_) == Atom(id).bits_; }
   bool IsNil() const { return IsAtom(atoms::kNil); }
   bool IsInt() const { return kind() == Kind::kInt; }
   bool IsFloat() const { return kind() == Kind::kFloat; }
@@ -88,22 +89,36 @@ class Term {
   bool IsString() const { return kind() == Kind::kString; }
   bool IsStruct() const { return kind() == Kind::kStruct; }
   bool IsList() const { return kind() == Kind::kList; }  // a list cell (not [])
-  bool IsAtomic() const;                                  // atom, number or string
-  bool IsCompound() const { return IsStruct() || IsList(); }
+  bool IsAtomic() const {
+    std::uint64_t tag = DerefBits(bits_) & kTagMask;
+    return tag != kTagVar && !IsCompoundTag(tag);
+  }
+  bool IsCompound() const { return IsCompoundTag(DerefBits(bits_) & kTagMask); }
   // A structure (or list cell) with this name and number of arguments.
-  bool Is(AtomId functor, std::uint32_t arity) const;
+  bool Is(AtomId functor, std::uint32_t arity) const {
+    std::uint64_t b = DerefBits(bits_);
+    if (!IsCompoundTag(b & kTagMask)) return arity == 0 && b == Atom(functor).bits_;
+    return ArityOf(b) == arity && FunctorOf(b) == functor;
+  }
   bool Is(std::string_view functor, std::uint32_t arity) const { return Is(Intern(functor), arity); }
 
   std::int32_t AsInt() const;
   double AsFloat() const;  // an integer converts
   double AsNumber() const { return AsFloat(); }
-  AtomId Symbol() const;         // the id of an atom or string
+  AtomId Symbol() const { return static_cast<AtomId>(DerefBits(bits_) >> 3); }  // of an atom or string
   std::string_view Text() const; // the text of an atom or string
 
   // Structures; a list cell counts as '.'/2 with head and tail as arguments.
-  AtomId Functor() const;
-  std::uint32_t Arity() const;  // 0 for atomic terms and variables
-  Term Arg(std::uint32_t n) const;  // from 1
+  AtomId Functor() const {
+    std::uint64_t b = DerefBits(bits_);
+    return IsCompoundTag(b & kTagMask) ? FunctorOf(b) : static_cast<AtomId>(b >> 3);
+  }
+  std::uint32_t Arity() const { return ArityOf(DerefBits(bits_)); }  // 0 for atomic terms and variables
+  Term Arg(std::uint32_t n) const {  // from 1
+    std::uint64_t b = DerefBits(bits_);
+    if (n == 0 || n > ArityOf(b)) return Term();
+    return Term(ArgsOf(b)[n - 1]);
+  }
   Term Head() const { return Arg(1); }
   Term Tail() const { return Arg(2); }
 
@@ -114,9 +129,42 @@ class Term {
 
  private:
   friend class TermAccess;
+  // Layout of the heap cells a Term points to (8-byte words, the low 3 bits of a Term are its
+  // tag):
+  //   variable:   [binding (0 when unbound), serial]
+  //   float:      [double]
+  //   structure:  [functor << 32 | arity, arg1, ..., argN]
+  //   list cell:  [head, tail]
   enum : std::uint64_t { kTagVar = 0, kTagAtom = 1, kTagInt = 2, kTagFloat = 3, kTagString = 4,
-                         kTagStruct = 5, kTagList = 6 };
+                         kTagStruct = 5, kTagList = 6, kTagMask = 7 };
   constexpr explicit Term(std::uint64_t b) : bits_(b) {}
+  static const std::uint64_t* CellOf(std::uint64_t b) {
+    return reinterpret_cast<const std::uint64_t*>(b & ~std::uint64_t{kTagMask});
+  }
+  static std::uint64_t DerefBits(std::uint64_t b) {
+    while (b != 0 && (b & kTagMask) == kTagVar) {
+      std::uint64_t v = CellOf(b)[0];
+      if (v == 0) break;
+      b = v;
+    }
+    return b;
+  }
+  static bool IsCompoundTag(std::uint64_t tag) { return tag == kTagStruct || tag == kTagList; }
+  static std::uint32_t ArityOf(std::uint64_t b) {
+    std::uint64_t tag = b & kTagMask;
+    if (tag == kTagList) return 2;
+    if (tag == kTagStruct) return static_cast<std::uint32_t>(CellOf(b)[0]);
+    return 0;
+  }
+  static AtomId FunctorOf(std::uint64_t b) {
+    if ((b & kTagMask) == kTagList) return atoms::kDot;
+    return static_cast<AtomId>(CellOf(b)[0] >> 32);
+  }
+  // The arguments of a compound term as a contiguous array of words.
+  static const std::uint64_t* ArgsOf(std::uint64_t b) {
+    const std::uint64_t* c = CellOf(b);
+    return (b & kTagMask) == kTagList ? c : c + 1;
+  }
   std::uint64_t bits_ = 0;
 };
 
