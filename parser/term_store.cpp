@@ -491,7 +491,7 @@ void FreeTerm(Term t) {
     if (Slot* s = SlotOf(t)) {
         for (Term arg : s->args) {
             if (IsNull(arg)) break;
-            FreeTerm(arg);
+            if (arg.tag >= kFirstTableTag) FreeTerm(arg);
         }
         FreeSlot(t);
         ClearFullMark(t.tag);

@@ -8,16 +8,6 @@
 
 namespace td::tree {
 
-Term Node(Functor f, std::initializer_list<Term> args) { return Structure(f, args); }
-
-Term One(Term x) { return Cons(x, kNil); }
-
-Term Prepend(Term x, Term list) { return Cons(x, list); }
-
-Term Append(Term list, Term x) { return AppendList(list, Cons(x, kNil)); }
-
-Term Word(std::string_view text) { return MakeConstant(text); }
-
 Term Clause(Term t) { return PutClause(t); }
 
 Term ClauseFrom(int level, Term t) {
@@ -34,28 +24,10 @@ Term DetailedOnly(Term t) {
 
 void Discard(Term t) { FreeTerm(t); }
 
-namespace {
-
-bool Detailed() { return DetailLevel() > 2; }
-
 Term Pruned(std::initializer_list<Term> parts) {
     for (Term t : parts) FreeTerm(t);
     return kDontcare;
 }
-
-}  // namespace
-
-Term DetailedNode(Functor f, std::initializer_list<Term> args) {
-    return Detailed() ? Structure(f, args) : Pruned(args);
-}
-
-Term DetailedWord(std::string_view text) { return Detailed() ? MakeConstant(text) : kDontcare; }
-
-Term DetailedOne(Term x) { return Detailed() ? One(x) : Pruned({x}); }
-
-Term DetailedPrepend(Term x, Term list) { return Detailed() ? Prepend(x, list) : Pruned({x, list}); }
-
-Term DetailedAppend(Term list, Term x) { return Detailed() ? Append(list, x) : Pruned({list, x}); }
 
 Term DetailedExtendLastList(Term old, int arity, Term x) {
     return Detailed() ? ExtendLastList(old, arity, x) : Pruned({old, x});

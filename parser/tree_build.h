@@ -6,20 +6,22 @@
 #include <string_view>
 
 #include "functors.h"
+#include "run.h"
 #include "term.h"
+#include "term_store.h"
 
 namespace td::tree {
 
 // f(args...); f() is written as the bare atom f.
-Term Node(Functor f, std::initializer_list<Term> args = {});
+inline Term Node(Functor f, std::initializer_list<Term> args = {}) { return Structure(f, args); }
 // [x]
-Term One(Term x);
+inline Term One(Term x) { return Cons(x, kNil); }
 // [x | list]
-Term Prepend(Term x, Term list);
+inline Term Prepend(Term x, Term list) { return Cons(x, list); }
 // list + [x], extending the list in place.
-Term Append(Term list, Term x);
+inline Term Append(Term list, Term x) { return AppendList(list, Cons(x, kNil)); }
 // A lower-case word of the tree ('constant', 'in', 'xor' ...).
-Term Word(std::string_view text);
+inline Term Word(std::string_view text) { return MakeConstant(text); }
 
 // Writes the term as a keyed-tree clause and returns the ref that stands for it.
 Term Clause(Term t);
@@ -36,11 +38,16 @@ void Discard(Term t);
 // expression and statement is pruned, so they are not built at all there: the parts are
 // released at once and the value is dontcare. At level 3 they are Node, Word, One, Prepend,
 // Append and ExtendLastList.
-Term DetailedNode(Functor f, std::initializer_list<Term> args = {});
-Term DetailedWord(std::string_view text);
-Term DetailedOne(Term x);
-Term DetailedPrepend(Term x, Term list);
-Term DetailedAppend(Term list, Term x);
+inline bool Detailed() { return DetailLevel() > 2; }
+// Releases the parts of a pruned node; dontcare.
+Term Pruned(std::initializer_list<Term> parts);
+inline Term DetailedNode(Functor f, std::initializer_list<Term> args = {}) {
+    return Detailed() ? Structure(f, args) : Pruned(args);
+}
+inline Term DetailedWord(std::string_view text) { return Detailed() ? MakeConstant(text) : kDontcare; }
+inline Term DetailedOne(Term x) { return Detailed() ? One(x) : Pruned({x}); }
+inline Term DetailedPrepend(Term x, Term list) { return Detailed() ? Prepend(x, list) : Pruned({x, list}); }
+inline Term DetailedAppend(Term list, Term x) { return Detailed() ? Append(list, x) : Pruned({list, x}); }
 Term DetailedExtendLastList(Term old, int arity, Term x);
 
 // A node of `arity` arguments whose last argument is a list that a left-recursive production

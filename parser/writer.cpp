@@ -244,23 +244,45 @@ Pen WriteStored(Pen pen, Term t);
 }
 
 
-Pen WriteStructure(Pen pen, int functor, const Arguments& args) {
+// The pieces of a structure: its functor name, and around its arguments "(", "," between
+// them and ")"; the line-break test follows "(" and each ",".
+[[gnu::always_inline]] inline Pen Name(Pen pen, int functor) {
     std::string_view name = FunctorName(functor);
     pen = Room(pen, kPieceRoom);
     std::memcpy(pen.at, PaddedFunctorName(functor).data(), kPaddedNameSize);  // only the name counts
-    pen.at += name.size();
-    pen.column += static_cast<int>(name.size());
-    if (IsNull(args[0])) return pen;
+    return Pen{pen.at + name.size(), pen.column + static_cast<int>(name.size())};
+}
+
+[[gnu::always_inline]] inline Pen Open(Pen pen, int functor) {
+    pen = Name(pen, functor);
     *pen.at++ = '(';
     ++pen.column;
-    pen = Write(BreakAt(pen), args[0]);
-    for (int i = 1; i < kMaxArguments && !IsNull(args[i]); ++i) {
-        pen = Room(pen, kPieceRoom);
-        *pen.at++ = ',';
-        ++pen.column;
-        pen = Write(BreakAt(pen), args[i]);
-    }
-    return Piece(pen, ")", 1);
+    return BreakAt(pen);
+}
+
+[[gnu::always_inline]] inline Pen Next(Pen pen) {
+    pen = Room(pen, kPieceRoom);
+    *pen.at++ = ',';
+    ++pen.column;
+    return BreakAt(pen);
+}
+
+[[gnu::always_inline]] inline Pen Close(Pen pen) { return Piece(pen, ")", 1); }
+
+// The arguments up to the first null one; without any, the bare name.
+Pen WriteStructure(Pen pen, int functor, const Arguments& args) {
+    if (IsNull(args[0])) return Name(pen, functor);
+    pen = Write(Open(pen, functor), args[0]);
+    for (std::size_t i = 1; i < args.size() && !IsNull(args[i]); ++i) pen = Write(Next(pen), args[i]);
+    return Close(pen);
+}
+
+// keyed_tree(key(M, n), t), as those structures would be written.
+Pen WriteKeyedTree(Pen pen, std::int32_t n, Term t) {
+    pen = Open(pen, static_cast<int>(Functor::keyed_tree));
+    pen = Quoted(Open(pen, static_cast<int>(Functor::key)), w.module);
+    pen = Close(Integer(Next(pen), n));
+    return Close(Write(Next(pen), t));
 }
 
 // A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
@@ -376,9 +398,9 @@ Term PutClause(Term t) {
     ShowProgress(t);
     bool unit = Is(t, Functor::compilation_unit);
     std::int32_t n = NextKeyNumber();
-    Term clause = Structure(Functor::keyed_tree, {KeyTerm(n), t});
     BeginClause();
-    PutTerm(clause);
+    RequireFile();
+    PutDown(WriteKeyedTree(PenAtCursor(), n, t));
     EndClause();
     FlushAux();
     if (unit) ResetConstantPool();
