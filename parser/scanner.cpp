@@ -89,15 +89,15 @@ struct PackedWord {
 
 constexpr std::size_t kLongestKeyword = 9;  // EXCEPTION, PROCEDURE, TERMINATE
 
+// Packs an identifier (letters, digits, underscores). Clearing bit 5 of each byte upper-cases a
+// letter; digits and the underscore become bytes that no letter has, so an identifier that
+// holds one still never matches a reserved word.
 constexpr PackedWord Pack(std::string_view text) {
     PackedWord w;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<std::uint64_t>(static_cast<unsigned char>(Upper(text[i])));
-        if (i < 8)
-            w.low |= c << (8 * i);
-        else
-            w.high |= c << (8 * (i - 8));
-    }
+    for (std::size_t i = 0; i < text.size() && i < 8; ++i)
+        w.low |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]) & 0xDF) << (8 * i);
+    for (std::size_t i = 8; i < text.size(); ++i)
+        w.high |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]) & 0xDF) << (8 * (i - 8));
     return w;
 }
 
@@ -132,6 +132,9 @@ enum : std::uint8_t {
     kUnderscore = 4,     // _
     kHexLetter = 8,      // A-F, a-f
     kBlank = 16,         // blank, tab, vertical tab, form feed
+    kWordChars = kLetter | kDigit | kUnderscore,
+    kDigitsOrUnderscore = kDigit | kUnderscore,
+    kExtendedDigits = kDigit | kHexLetter | kUnderscore,
 };
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
@@ -153,18 +156,17 @@ bool InClass(int c, std::uint8_t classes) {
 }
 bool IsLetter(int c) { return InClass(c, kLetter); }
 bool IsDigit(int c) { return InClass(c, kDigit); }
-bool IsWordChar(int c) { return InClass(c, kLetter | kDigit | kUnderscore); }
-bool IsDigitOrUnderscore(int c) { return InClass(c, kDigit | kUnderscore); }
-bool IsExtendedDigit(int c) { return InClass(c, kDigit | kHexLetter | kUnderscore); }
+bool IsDigitOrUnderscore(int c) { return InClass(c, kDigitsOrUnderscore); }
+bool IsExtendedDigit(int c) { return InClass(c, kExtendedDigits); }
 bool IsBlank(int c) { return InClass(c, kBlank); }
 
 // The byte at i, or -1 past the end.
 int At(std::size_t i) { return i < s.text.size() ? static_cast<unsigned char>(s.text[i]) : -1; }
 
-// Skips a run of bytes that the predicate accepts; the end of the run.
-template <typename Pred>
-std::size_t SkipWhile(std::size_t i, Pred pred) {
-    while (pred(At(i))) ++i;
+// Skips a run of bytes that have one of the classes; the end of the run.
+std::size_t SkipClass(std::size_t i, std::uint8_t classes) {
+    const std::string_view text = s.text;
+    while (i < text.size() && (kClasses[static_cast<unsigned char>(text[i])] & classes) != 0) ++i;
     return i;
 }
 
@@ -174,24 +176,24 @@ std::size_t Exponent(std::size_t i) {
     std::size_t j = i + 1;
     if (At(j) == '+' || At(j) == '-') ++j;
     if (!IsDigitOrUnderscore(At(j))) return i;
-    return SkipWhile(j, IsDigitOrUnderscore);
+    return SkipClass(j, kDigitsOrUnderscore);
 }
 
 // End of the decimal or based literal that starts with the digit at i.
 std::size_t NumericEnd(std::size_t i) {
-    std::size_t digits = SkipWhile(i + 1, IsDigitOrUnderscore);
+    std::size_t digits = SkipClass(i + 1, kDigitsOrUnderscore);
     int mark = At(digits);
     if (mark == '#' || mark == ':') {  // ':' may stand for both sharp signs
         std::size_t j = digits + 1;
         if (IsExtendedDigit(At(j))) {
-            j = SkipWhile(j, IsExtendedDigit);
-            if (At(j) == '.' && IsExtendedDigit(At(j + 1))) j = SkipWhile(j + 1, IsExtendedDigit);
+            j = SkipClass(j, kExtendedDigits);
+            if (At(j) == '.' && IsExtendedDigit(At(j + 1))) j = SkipClass(j + 1, kExtendedDigits);
             if (At(j) == mark) return Exponent(j + 1);
         }
         return digits;
     }
     std::size_t end = digits;
-    if (At(end) == '.' && IsDigitOrUnderscore(At(end + 1))) end = SkipWhile(end + 1, IsDigitOrUnderscore);
+    if (At(end) == '.' && IsDigitOrUnderscore(At(end + 1))) end = SkipClass(end + 1, kDigitsOrUnderscore);
     return Exponent(end);
 }
 
@@ -259,7 +261,7 @@ Match MatchToken() {
     if (c < 0) {
         m = Matched(Rule::kEnd, i, i);
     } else if (IsLetter(c) || c == '_') {
-        m = Matched(Rule::kWord, i, SkipWhile(i + 1, IsWordChar));
+        m = Matched(Rule::kWord, i, SkipClass(i + 1, kWordChars));
     } else if (IsDigit(c)) {
         m = Matched(Rule::kNumeric, i, NumericEnd(i));
     } else if (c == '"' || c == '%') {
