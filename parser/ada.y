@@ -63,6 +63,8 @@ Term TypeDeclaration(Term decl, td::SourcePosition from, td::SourcePosition to) 
 
 %define api.pure full
 %define api.token.prefix {TOK_}
+/* The scanner returns the parser's own symbol numbers, so no token is translated. */
+%define api.token.raw
 %expect 0
 /* With %expect 0 an LALR parser also fails on any reduce/reduce conflict. */
 

@@ -407,24 +407,14 @@ Term Structure(Functor f, std::initializer_list<Term> args) {
     Term t;
     Slot& s = AllocateSlot(t);
     s.functor = static_cast<std::uint8_t>(f);
-    // Each place set one by one: a copy loop would become a call of memmove.
+    // Each place set on its own: a copy loop would become a call of memmove.
     const Term* given = args.begin();
-    switch (args.size()) {
-        case 0: s.args[0] = kNull; [[fallthrough]];
-        case 1: s.args[1] = kNull; [[fallthrough]];
-        case 2: s.args[2] = kNull; [[fallthrough]];
-        case 3: s.args[3] = kNull; [[fallthrough]];
-        case 4: s.args[4] = kNull; [[fallthrough]];
-        default: break;
-    }
-    switch (args.size()) {
-        case 5: s.args[4] = given[4]; [[fallthrough]];
-        case 4: s.args[3] = given[3]; [[fallthrough]];
-        case 3: s.args[2] = given[2]; [[fallthrough]];
-        case 2: s.args[1] = given[1]; [[fallthrough]];
-        case 1: s.args[0] = given[0]; [[fallthrough]];
-        default: break;
-    }
+    const std::size_t n = args.size();
+    s.args[0] = n > 0 ? given[0] : kNull;
+    s.args[1] = n > 1 ? given[1] : kNull;
+    s.args[2] = n > 2 ? given[2] : kNull;
+    s.args[3] = n > 3 ? given[3] : kNull;
+    s.args[4] = n > 4 ? given[4] : kNull;
     if (f == Functor::kNone) FreeSlot(t);  // id 0 marks a free slot
     return t;
 }
