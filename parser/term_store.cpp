@@ -476,12 +476,11 @@ Term ExtractHead(Term list, bool release) {
 
 bool TermEqual(Term a, Term b) { return a.tag == b.tag && a.value == b.value; }
 
-void FreeTerm(Term t) {
-    if (t.tag < kFirstTableTag) return;  // a fixed term or an integer
+void FreeStoredTerm(Term t) {
     if (Slot* s = SlotOf(t)) {
         for (Term arg : s->args) {
             if (IsNull(arg)) break;
-            if (arg.tag >= kFirstTableTag) FreeTerm(arg);
+            FreeTerm(arg);
         }
         FreeSlot(t);
         ClearFullMark(t.tag);

@@ -63,8 +63,11 @@ Term ExtractHead(Term list, bool release);
 
 // Identity of the stored entry (tag and value), not equality of content.
 bool TermEqual(Term a, Term b);
-// Releases a whole term without writing it.
-void FreeTerm(Term t);
+// Releases a whole term without writing it. Fixed terms and integers hold nothing to release.
+void FreeStoredTerm(Term t);
+inline void FreeTerm(Term t) {
+    if (t.tag >= kFirstTableTag) FreeStoredTerm(t);
+}
 
 // Read access for the writer and the progress lines. None of these releases anything.
 enum class TermKind { kFixed, kInteger, kConstant, kStructure, kList, kInvalid };
