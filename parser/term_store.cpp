@@ -213,7 +213,7 @@ int Search(KnobType type, int table, int start) {
 // A free entry for a new structure or cell when the one after the last allocated is taken: the
 // current table first, then the other tables of the type in table order after it, then a new
 // table. Kept out of line, so that the usual case stays small.
-__attribute__((noinline)) void Allocate(KnobType type, int& cur, int& last, int capacity) {
+[[gnu::noinline]] void Allocate(KnobType type, int& cur, int& last, int capacity) {
     int e = Search(type, cur, last);
     if (e < 0) {
         int table = -1;

@@ -63,7 +63,8 @@ Term ExtractHead(Term list, bool release);
 
 // Identity of the stored entry (tag and value), not equality of content.
 bool TermEqual(Term a, Term b);
-// Releases a whole term without writing it. Fixed terms and integers hold nothing to release.
+// Releases a whole term without writing it. Fixed terms and integers hold nothing to release,
+// so only a term that lives in a table goes on to FreeStoredTerm.
 void FreeStoredTerm(Term t);
 inline void FreeTerm(Term t) {
     if (t.tag >= kFirstTableTag) FreeStoredTerm(t);

@@ -39,12 +39,6 @@ void RequireFile() {
     if (w.file < 0) Fatal("No Output File");
 }
 
-// Writes the buffered text when fewer than n bytes are left in the buffer. Pieces longer than
-// the whole buffer are written through Emit, which does not need the room.
-void MakeRoom(std::size_t n) {
-    if (n > kFlushSize - w.used) OutFlush();
-}
-
 // The free part of the buffer, and its end after the bytes put there.
 char* Cursor() { return w.buffer.get() + w.used; }
 void Advance(const char* end) { w.used = static_cast<std::size_t>(end - w.buffer.get()); }
@@ -65,20 +59,9 @@ void Emit(std::string_view text) {
     w.used += text.size();
 }
 
-// Between single quotes, each single quote and back-quote doubled.
+// Between single quotes, each single quote and back-quote doubled; in pieces, so that a text
+// of any length fits (terms take the faster way of Quoted below).
 void EmitQuoted(std::string_view text) {
-    if (2 * text.size() + 2 <= kFlushSize) {  // the usual case: one check of the room for all of it
-        MakeRoom(2 * text.size() + 2);
-        char* p = Cursor();
-        *p++ = '\'';
-        for (char c : text) {
-            *p++ = c;
-            if (c == '\'' || c == '`') *p++ = c;
-        }
-        *p++ = '\'';
-        Advance(p);
-        return;
-    }
     Emit("'");
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -228,8 +211,8 @@ Pen Integer(Pen pen, std::int32_t v) {
 
 Pen WriteStored(Pen pen, Term t);
 
-// Writes the term and releases its slots and cells. The fixed terms and integers, half of all
-// arguments, are written here without a further call.
+// Writes the term and releases its slots and cells. Fixed terms and integers, which are many
+// of the arguments, are written here without a further call.
 [[gnu::always_inline]] inline Pen Write(Pen pen, Term t) {
     switch (t.tag) {
     case kTagNull: return Piece(pen, "null", 4);
@@ -242,7 +225,6 @@ Pen WriteStored(Pen pen, Term t);
     default: return WriteStored(pen, t);
     }
 }
-
 
 // The pieces of a structure: its functor name, and around its arguments "(", "," between
 // them and ")"; the line-break test follows "(" and each ",".
