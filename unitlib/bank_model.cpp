@@ -148,7 +148,7 @@ std::string RunModel::LibraryText() const {
   const Words& w = W();
   std::string out;
   auto fact = [&out](std::string_view functor, std::initializer_list<Term> args) {
-    out += ul::WriteClause(Term::Struct(functor, args));
+    ul::AppendClause(Term::Struct(functor, args), out);
   };
   for (std::size_t i = 0; i < parse_files_.size(); ++i) {
     if (!parse_file_alive_[i]) continue;

@@ -38,11 +38,14 @@ void KeySet::Erase(Term key) {
 }
 
 void KeyTable::Add(Term key, Term tree) {
+  bool added = false;
   if (auto f = FastKey(key)) {
-    fast_.try_emplace(*f, key, tree);
+    added = fast_.try_emplace(*f, key, tree).second;
   } else {
-    other_.try_emplace(ul::WriteQuoted(key), key, tree);
+    added = other_.try_emplace(ul::WriteQuoted(key), key, tree).second;
   }
+  Term t = tree.Deref();
+  if (added && (t.IsList() || t.IsNil())) has_list_trees_ = true;
 }
 
 const Term* KeyTable::Find(Term key) const {
@@ -224,6 +227,7 @@ class Splicer {
 
 void KeyedTrees::SpliceContinuations() {
   const KeyTable& table = *current_;
+  if (!table.has_list_trees()) return;  // no continuation clause: no list to join
   current_->Transform([&](Term, Term tree) {
     // A continuation clause is a list; it is joined into the list it continues.
     if (tree.Deref().IsList() || !HoldsCutList(tree)) return tree;

@@ -22,8 +22,11 @@ class KeyTable {
   // Applies fn to every tree (in no particular order) and stores what it gives back.
   void Transform(const std::function<ul::Term(ul::Term key, ul::Term tree)>& fn);
   std::size_t size() const { return fast_.size() + other_.size(); }
+  // Whether a tree is a list (or []): only such a tree can be the continuation of a cut list.
+  bool has_list_trees() const { return has_list_trees_; }
 
  private:
+  bool has_list_trees_ = false;
   std::unordered_map<std::uint64_t, std::pair<ul::Term, ul::Term>> fast_;  // key(Atom, Int)
   std::unordered_map<std::string, std::pair<ul::Term, ul::Term>> other_;   // by written key
 };

@@ -64,7 +64,7 @@ class Symbols {
   };
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
 
-  // Eight bytes at a time, mixed by multiplication.
+  // Eight bytes at a time, mixed by multiplication (the length is mixed in first).
   static std::uint64_t Hash(std::string_view s) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
     const char* p = s.data();
@@ -75,9 +75,17 @@ class Symbols {
       h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
       h ^= h >> 31;
     }
-    if (n > 0) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, p, n);
+    if (n > 0) {  // the last 1 to 7 bytes, read as overlapping pieces
+      std::uint64_t w;
+      if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        w = a | (std::uint64_t{b} << 32);
+      } else {
+        auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        w = byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16);
+      }
       h = (h ^ w) * 0x94D049BB133111EBull;
     }
     return h ^ (h >> 29);
@@ -128,33 +136,39 @@ Symbols& SymbolTable() {
   return *s;
 }
 
+// The term heap: chunks of words that are never given back, so no term a program holds can
+// dangle. It is constant-initialised and has no destructor, so it is ready before any other
+// static object and stays valid until the process ends.
 struct Heap {
   static constexpr std::size_t kChunkWords = std::size_t{1} << 17;
-  std::vector<std::unique_ptr<std::uint64_t[]>> chunks;
+  std::uint64_t* chunk = nullptr;  // the words of the current chunk
   std::uint64_t* next = nullptr;
   std::size_t left = 0;
-  std::uint64_t used_words = 0;
+  std::uint64_t retired_words = 0;  // words used in the chunks before the current one
   std::uint64_t var_serial = 0;
 
   std::uint64_t* Alloc(std::size_t words) {
-    if (words > left) {
-      std::size_t n = std::max(words, kChunkWords);
-      chunks.emplace_back(new std::uint64_t[n]);
-      next = chunks.back().get();
-      left = n;
-    }
+    if (words > left) NewChunk(words);
     std::uint64_t* p = next;
     next += words;
     left -= words;
-    used_words += words;
     return p;
   }
+
+  void NewChunk(std::size_t words) {
+    std::size_t n = std::max(words, kChunkWords);
+    retired_words += static_cast<std::uint64_t>(next - chunk);
+    chunk = new std::uint64_t[n];
+    next = chunk;
+    left = n;
+  }
+
+  std::uint64_t used_words() const { return retired_words + static_cast<std::uint64_t>(next - chunk); }
 };
 
-Heap& TheHeap() {
-  static Heap* h = new Heap();
-  return *h;
-}
+constinit Heap g_heap;
+
+Heap& TheHeap() { return g_heap; }
 
 struct Trail {
   std::vector<std::uint64_t*> cells;
@@ -504,7 +518,7 @@ void SortKeepDuplicates(std::vector<Term>& terms) {
 
 HeapUsage TermHeapUsage() {
   Heap& h = TheHeap();
-  return {h.used_words * 8, h.left * 8};
+  return {h.used_words() * 8, h.left * 8};
 }
 
 }  // namespace ul

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "host.h"
 #include "program.h"
@@ -37,14 +37,13 @@ constexpr CharClasses kClasses;
 bool Has(unsigned char c, std::uint8_t cls) { return (kClasses.of[c] & cls) != 0; }
 bool IsLayout(unsigned char c) { return Has(c, kLayout); }
 bool IsLower(unsigned char c) { return Has(c, kLower); }
-bool IsUpper(unsigned char c) { return Has(c, kUpper); }
 bool IsDigit(unsigned char c) { return Has(c, kDigit); }
 bool IsAlnum(unsigned char c) { return Has(c, kLower | kUpper | kDigit | kUnderscore); }
 bool IsSymbolChar(unsigned char c) { return Has(c, kSymbol); }
 
 constexpr char kCtrlZ = 26;
 
-enum class Tok {
+enum class Tok : std::uint8_t {
   kAtom,     // name, symbol atom or solo atom (may be an operator)
   kQuoted,   // quoted atom (never an operator)
   kVar,
@@ -57,12 +56,16 @@ enum class Tok {
   kEof,      // end of the text where a clause would begin
 };
 
+// A token of the clause being read. Its text is a view into the source, or into the lexer's
+// buffer when escapes or doubled quotes had to be decoded: it stays valid until the next token
+// is read.
 struct Token {
   Tok type = Tok::kEof;
-  std::string text;      // atom, variable or string text; punctuation character
+  char punct = 0;           // kPunct: the character
+  bool functional = false;  // an atom directly followed by "("
+  std::string_view text;    // atom, variable, string or code-list text
   std::int64_t ival = 0;
   double fval = 0;
-  bool functional = false;  // an atom directly followed by "("
   std::size_t begin = 0, end = 0;  // source range
 };
 
@@ -98,186 +101,233 @@ struct LexError {
   bool fatal;  // the rest of the text cannot be tokenised (an unclosed quote)
 };
 
+// Tokens straight from the text buffer. The scanning loops work on local pointers.
 class Lexer {
  public:
-  Lexer(std::string_view text, std::size_t pos) : s_(text), p_(pos) {}
-  std::size_t pos() const { return p_; }
+  Lexer(std::string_view text, std::size_t pos, std::string& decoded)
+      : begin_(text.data()), end_(text.data() + text.size()), p_(begin_ + pos), decoded_(decoded) {}
+  std::size_t pos() const { return static_cast<std::size_t>(p_ - begin_); }
 
   // Skips layout and comments. At the start of a clause a Ctrl-Z is the end of the text.
   void SkipLayout(bool clause_start) {
-    for (;;) {
-      if (p_ >= s_.size()) return;
-      unsigned char c = s_[p_];
-      if (clause_start && c == kCtrlZ) return;
-      if (IsLayout(c)) { ++p_; continue; }
-      if (c == '%') {
-        while (p_ < s_.size() && s_[p_] != '\n') ++p_;
-        continue;
+    const char* p = p_;
+    const char* const e = end_;
+    while (p < e) {
+      unsigned char c = *p;
+      if (IsLayout(c)) {
+        if (clause_start && c == kCtrlZ) break;
+        ++p;
+      } else if (c == '%') {
+        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(e - p));
+        p = nl ? static_cast<const char*>(nl) : e;
+      } else if (c == '/' && p + 1 < e && p[1] == '*') {
+        std::string_view rest(p + 2, static_cast<std::size_t>(e - p - 2));
+        std::size_t close = rest.find("*/");
+        p = close == std::string_view::npos ? e : p + 2 + close + 2;
+      } else {
+        break;
       }
-      if (c == '/' && p_ + 1 < s_.size() && s_[p_ + 1] == '*') {
-        std::size_t e = s_.find("*/", p_ + 2);
-        p_ = e == std::string_view::npos ? s_.size() : e + 2;
-        continue;
-      }
-      return;
     }
+    p_ = p;
   }
 
-  // The next token, or a LexError.
-  std::optional<LexError> Next(Token& t, bool clause_start) {
+  // Reads the next token; false on an error, which error() then tells.
+  bool Next(Token& t, bool clause_start) {
     SkipLayout(clause_start);
-    t = Token();
-    t.begin = p_;
-    if (p_ >= s_.size() || (clause_start && s_[p_] == kCtrlZ)) {
+    const char* p = p_;
+    const char* const e = end_;
+    t.functional = false;
+    t.begin = pos();
+    if (p >= e || (clause_start && *p == kCtrlZ)) {
       t.type = Tok::kEof;
-      t.end = p_;
-      return std::nullopt;
+      t.end = t.begin;
+      return true;
     }
-    unsigned char c = s_[p_];
-    std::optional<LexError> err;
-    if (IsLower(c)) {
-      std::size_t b = p_;
-      while (p_ < s_.size() && IsAlnum(s_[p_])) ++p_;
-      t.type = Tok::kAtom;
-      t.text.assign(s_.substr(b, p_ - b));
-    } else if (IsUpper(c) || c == '_') {
-      std::size_t b = p_;
-      while (p_ < s_.size() && IsAlnum(s_[p_])) ++p_;
-      t.type = Tok::kVar;
-      t.text.assign(s_.substr(b, p_ - b));
-    } else if (IsDigit(c)) {
-      err = Number(t, false);
-    } else if (c == '\'') {
-      t.type = Tok::kQuoted;
-      err = Quoted('\'', true, t.text);
-    } else if (c == '"') {
-      t.type = Tok::kCodes;
-      err = Quoted('"', false, t.text);
-    } else if (c == '$') {
-      t.type = Tok::kString;
-      err = Quoted('$', true, t.text);
-    } else if (c == '`') {
-      if (p_ + 1 >= s_.size()) return LexError{kErrClauseOpen, true};
-      t.type = Tok::kInt;
-      t.ival = static_cast<unsigned char>(s_[p_ + 1]);
-      p_ += 2;
-    } else if (c == '!' || c == ';') {
-      t.type = Tok::kAtom;
-      t.text.assign(1, static_cast<char>(c));
-      ++p_;
-    } else if (std::strchr("()[]{},|", c) != nullptr) {
-      t.type = Tok::kPunct;
-      t.text.assign(1, static_cast<char>(c));
-      ++p_;
-    } else if (c == '.' && (p_ + 1 >= s_.size() || IsLayout(s_[p_ + 1]))) {
-      t.type = Tok::kEnd;
-      ++p_;
-    } else if (IsSymbolChar(c)) {
-      if (c == '-' && p_ + 1 < s_.size() && IsDigit(s_[p_ + 1])) {
-        ++p_;
-        err = Number(t, true);
-      } else {
-        std::size_t b = p_;
-        while (p_ < s_.size() && IsSymbolChar(s_[p_])) {
-          // A "." followed by layout ends the clause instead.
-          if (s_[p_] == '.' && p_ > b && (p_ + 1 >= s_.size() || IsLayout(s_[p_ + 1]))) break;
-          ++p_;
-        }
-        t.type = Tok::kAtom;
-        t.text.assign(s_.substr(b, p_ - b));
-      }
+    unsigned char c = *p;
+    bool ok = true;
+    std::uint8_t cls = kClasses.of[c];
+    if (cls & (kLower | kUpper | kUnderscore)) {
+      const char* b = p++;
+      while (p < e && IsAlnum(*p)) ++p;
+      t.type = (cls & kLower) ? Tok::kAtom : Tok::kVar;
+      t.text = std::string_view(b, static_cast<std::size_t>(p - b));
+      p_ = p;
+    } else if (cls & kDigit) {
+      ok = Number(t, false);
     } else {
-      ++p_;
-      return LexError{kErrPunctuation, false};
+      switch (c) {
+        case '\'':
+          t.type = Tok::kQuoted;
+          ok = Quoted('\'', true, t.text);
+          break;
+        case '"':
+          t.type = Tok::kCodes;
+          ok = Quoted('"', false, t.text);
+          break;
+        case '$':
+          t.type = Tok::kString;
+          ok = Quoted('$', true, t.text);
+          break;
+        case '`':
+          if (p + 1 >= e) return Error(kErrClauseOpen, true);
+          t.type = Tok::kInt;
+          t.ival = static_cast<unsigned char>(p[1]);
+          p_ = p + 2;
+          break;
+        case '!':
+        case ';':
+          t.type = Tok::kAtom;
+          t.text = std::string_view(p, 1);
+          p_ = p + 1;
+          break;
+        case '(': case ')': case '[': case ']': case '{': case '}': case ',': case '|':
+          t.type = Tok::kPunct;
+          t.punct = static_cast<char>(c);
+          p_ = p + 1;
+          break;
+        default:
+          if (c == '.' && (p + 1 >= e || IsLayout(p[1]))) {
+            t.type = Tok::kEnd;
+            p_ = p + 1;
+          } else if (cls & kSymbol) {
+            if (c == '-' && p + 1 < e && IsDigit(p[1])) {
+              p_ = p + 1;
+              ok = Number(t, true);
+            } else {
+              const char* b = p;
+              while (p < e && IsSymbolChar(*p)) {
+                // A "." followed by layout ends the clause instead.
+                if (*p == '.' && p > b && (p + 1 >= e || IsLayout(p[1]))) break;
+                ++p;
+              }
+              t.type = Tok::kAtom;
+              t.text = std::string_view(b, static_cast<std::size_t>(p - b));
+              p_ = p;
+            }
+          } else {
+            p_ = p + 1;
+            return Error(kErrPunctuation, false);
+          }
+      }
     }
-    t.end = p_;
-    if (!err && (t.type == Tok::kAtom || t.type == Tok::kQuoted) && p_ < s_.size() && s_[p_] == '(')
-      t.functional = true;
-    return err;
+    t.end = pos();
+    if (ok && (t.type == Tok::kAtom || t.type == Tok::kQuoted) && p_ < e && *p_ == '(') t.functional = true;
+    return ok;
   }
+
+  LexError error() const { return error_; }
 
  private:
-  std::optional<LexError> Number(Token& t, bool negative) {
-    std::size_t b = p_;
-    while (p_ < s_.size() && IsDigit(s_[p_])) ++p_;
+  bool Error(int code, bool fatal) {
+    error_ = {code, fatal};
+    return false;
+  }
+
+  bool Number(Token& t, bool negative) {
+    const char* p = p_;
+    const char* const e = end_;
+    const char* b = p;
+    while (p < e && IsDigit(*p)) ++p;
     bool is_float = false;
-    if (p_ + 1 < s_.size() && s_[p_] == '.' && IsDigit(s_[p_ + 1])) {
+    if (p + 1 < e && *p == '.' && IsDigit(p[1])) {
       is_float = true;
-      p_ += 1;
-      while (p_ < s_.size() && IsDigit(s_[p_])) ++p_;
-      if (p_ < s_.size() && (s_[p_] == 'e' || s_[p_] == 'E')) {
-        std::size_t q = p_ + 1;
-        if (q < s_.size() && (s_[q] == '+' || s_[q] == '-')) ++q;
-        if (q < s_.size() && IsDigit(s_[q])) {
-          p_ = q;
-          while (p_ < s_.size() && IsDigit(s_[p_])) ++p_;
+      ++p;
+      while (p < e && IsDigit(*p)) ++p;
+      if (p < e && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q < e && (*q == '+' || *q == '-')) ++q;
+        if (q < e && IsDigit(*q)) {
+          p = q;
+          while (p < e && IsDigit(*p)) ++p;
         }
       }
     }
-    if (p_ < s_.size() && IsAlnum(s_[p_])) {
-      while (p_ < s_.size() && IsAlnum(s_[p_])) ++p_;
-      return LexError{kErrNumber, false};
+    if (p < e && IsAlnum(*p)) {
+      while (p < e && IsAlnum(*p)) ++p;
+      p_ = p;
+      return Error(kErrNumber, false);
     }
-    std::string digits(s_.substr(b, p_ - b));
+    p_ = p;
+    std::string_view digits(b, static_cast<std::size_t>(p - b));
     if (is_float) {
       t.type = Tok::kFloat;
-      t.fval = std::strtod(digits.c_str(), nullptr);
+      t.fval = std::strtod(std::string(digits).c_str(), nullptr);
       if (negative) t.fval = -t.fval;
-      return std::nullopt;
+      return true;
     }
     std::int64_t v = 0;
     for (char d : digits) {
       v = v * 10 + (d - '0');
-      if (v > 2147483648LL) return LexError{kErrNumber, false};
+      if (v > 2147483648LL) return Error(kErrNumber, false);
     }
     if (negative) v = -v;
-    if (v > 2147483647LL) return LexError{kErrNumber, false};
+    if (v > 2147483647LL) return Error(kErrNumber, false);
     t.type = Tok::kInt;
     t.ival = v;
-    return std::nullopt;
+    return true;
   }
 
   // Text between quote characters; a doubled quote stands for one; with escapes, a back-quote
-  // starts an escape.
-  std::optional<LexError> Quoted(char q, bool escapes, std::string& out) {
-    ++p_;
+  // starts an escape. A text without either is a view of the source; others are decoded.
+  bool Quoted(char q, bool escapes, std::string_view& text) {
+    const char* const e = end_;
+    const char* start = p_ + 1;
+    const char* p = start;
+    while (p < e && *p != q && !(escapes && *p == '`')) ++p;
+    if (p < e && *p == q && (p + 1 >= e || p[1] != q)) {
+      text = std::string_view(start, static_cast<std::size_t>(p - start));
+      p_ = p + 1;
+      return true;
+    }
+    std::string& out = decoded_;
+    out.assign(start, static_cast<std::size_t>(p - start));
     for (;;) {
-      if (p_ >= s_.size()) return LexError{kErrQuoteOpen, true};
-      char c = s_[p_];
+      if (p >= e) {
+        p_ = p;
+        return Error(kErrQuoteOpen, true);
+      }
+      char c = *p;
       if (c == q) {
-        if (p_ + 1 < s_.size() && s_[p_ + 1] == q) {
+        if (p + 1 < e && p[1] == q) {
           out.push_back(q);
-          p_ += 2;
+          p += 2;
           continue;
         }
-        ++p_;
-        return std::nullopt;
+        p_ = p + 1;
+        text = out;
+        return true;
       }
       if (escapes && c == '`') {
-        if (p_ + 1 >= s_.size()) return LexError{kErrQuoteOpen, true};
-        char e = s_[p_ + 1];
-        p_ += 2;
-        if (e == 't') {
+        if (p + 1 >= e) {
+          p_ = p;
+          return Error(kErrQuoteOpen, true);
+        }
+        char x = p[1];
+        p += 2;
+        if (x == 't') {
           out.push_back('\t');
-        } else if (e == 'n') {
+        } else if (x == 'n') {
           out.append("\r\n");
-        } else if (IsDigit(e)) {
-          int v = e - '0';
-          while (p_ < s_.size() && IsDigit(s_[p_]) && v < 1000) v = v * 10 + (s_[p_++] - '0');
-          if (p_ < s_.size() && s_[p_] == ' ') ++p_;
+        } else if (IsDigit(x)) {
+          int v = x - '0';
+          while (p < e && IsDigit(*p) && v < 1000) v = v * 10 + (*p++ - '0');
+          if (p < e && *p == ' ') ++p;
           out.push_back(static_cast<char>(v & 0xFF));
         } else {
-          out.push_back(e);
+          out.push_back(x);
         }
         continue;
       }
       out.push_back(c);
-      ++p_;
+      ++p;
     }
   }
 
-  std::string_view s_;
-  std::size_t p_;
+  const char* begin_;
+  const char* end_;
+  const char* p_;
+  std::string& decoded_;
+  LexError error_{0, false};
 };
 
 // Operators: "," (1000, xfy), ":-" (1200, xfx) and prefix ":-" (1200, fx).
@@ -296,13 +346,16 @@ std::optional<int> PrefixOp(std::string_view name) {
   return std::nullopt;
 }
 
+bool IsPunct(const Token& t, char c) { return t.type == Tok::kPunct && t.punct == c; }
+bool IsNeck(const Token& t) { return t.type == Tok::kAtom && t.text == ":-"; }
+bool IsOpening(const Token& t) { return IsPunct(t, '(') || IsPunct(t, '[') || IsPunct(t, '{'); }
+
 bool CanStartTerm(const Token& t) {
   switch (t.type) {
     case Tok::kEnd:
     case Tok::kEof: return false;
-    case Tok::kPunct: return t.text == "(" || t.text == "[" || t.text == "{";
-    case Tok::kAtom: return !InfixOp(t.text) || PrefixOp(t.text);
-    default: return true;
+    case Tok::kPunct: return IsOpening(t);
+    default: return true;  // an atom other than "," (which is punctuation) can
   }
 }
 
@@ -310,18 +363,51 @@ struct ParseFailure {
   int code;
 };
 
+// A stack of plain values that keeps its room between clauses; every operation but growing is
+// inline.
+template <typename T>
+class WorkStack {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T* data() const { return data_.get(); }
+  T& back() { return data_[size_ - 1]; }
+  void push_back(const T& v) {
+    if (size_ == room_) Grow();
+    data_[size_++] = v;
+  }
+  void pop_back() { --size_; }
+  void truncate(std::size_t n) { size_ = n; }
+  void clear() { size_ = 0; }
+
+ private:
+  void Grow() {
+    room_ = room_ == 0 ? 64 : room_ * 2;
+    std::unique_ptr<T[]> more(new T[room_]);
+    if (size_ > 0) std::memcpy(static_cast<void*>(more.get()), data_.get(), size_ * sizeof(T));
+    data_ = std::move(more);
+  }
+  std::unique_ptr<T[]> data_;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+};
+
 }  // namespace
 
 // Builds the terms of one clause with explicit stacks: one context per open bracket, each with
-// the items finished so far and an operator-precedence expression in progress.
+// the items finished so far and an operator-precedence expression in progress. The items,
+// operands and operators of all contexts share three stacks that keep their capacity between
+// clauses; a context owns the part above its base marks.
 class ClauseParser {
  public:
   explicit ClauseParser(TermReader& r) : r_(r) {}
 
   Term Read() {
     for (;;) {
-      tokens_.clear();
-      Lexer lex(r_.text_, r_.pos_);
+      tokens_read_ = 0;
+      Lexer lex(r_.text_, r_.pos_, decoded_);
       std::size_t start = r_.pos_;
       try {
         Term t = Parse(lex);
@@ -329,7 +415,7 @@ class ClauseParser {
         return t;
       } catch (const ParseFailure& f) {
         ++r_.errors_;
-        Report(f.code);
+        Report(f.code, start);
         if (fatal_) r_.pos_ = r_.text_.size();
         else r_.pos_ = last_was_end_ ? lex.pos() : SkipClause(lex);
         if (r_.pos_ <= start) r_.pos_ = r_.text_.size();
@@ -340,7 +426,7 @@ class ClauseParser {
   }
 
  private:
-  enum class Ctx { kTop, kParen, kArgs, kList, kCurly };
+  enum class Ctx : std::uint8_t { kTop, kParen, kArgs, kList, kCurly };
   struct Operand {
     Term term;
     int priority;
@@ -353,53 +439,28 @@ class ClauseParser {
   };
   struct Context {
     Ctx kind;
-    AtomId functor = 0;
-    std::vector<Term> items;
-    bool in_tail = false;  // list: after "|"
-    Term tail;
-    std::vector<Operand> operands;
-    std::vector<Op> ops;
-    Context(Ctx k, AtomId f = 0) : kind(k), functor(f) {}
-    void Reset(Ctx k, AtomId f) {
-      kind = k;
-      functor = f;
-      items.clear();
-      in_tail = false;
-      operands.clear();
-      ops.clear();
-    }
+    bool in_tail;  // list: after "|"
+    AtomId functor;
+    std::size_t items_base, operands_base, ops_base;
     int max_priority() const { return (kind == Ctx::kArgs || kind == Ctx::kList) ? 999 : 1200; }
-  };
-  // Contexts are kept between clauses so that their vectors keep their capacity.
-  class ContextStack {
-   public:
-    Context& back() { return pool_[depth_ - 1]; }
-    void emplace_back(Ctx k, AtomId f = 0) {
-      if (depth_ < pool_.size()) pool_[depth_].Reset(k, f); else pool_.emplace_back(k, f);
-      ++depth_;
-    }
-    void pop_back() { --depth_; }
-    void clear() { depth_ = 0; }
-
-   private:
-    std::vector<Context> pool_;
-    std::size_t depth_ = 0;
   };
 
   [[noreturn]] void Fail(int code) { throw ParseFailure{code}; }
 
-  Token NextToken(Lexer& lex, bool clause_start) {
-    Token t;
-    if (auto e = lex.Next(t, clause_start)) {
-      fatal_ = e->fatal;
-      Fail(e->code);
-    }
-    if (t.type != Tok::kEof) tokens_.push_back({t.begin, t.end});
-    last_was_end_ = t.type == Tok::kEnd;
-    return t;
+  void Open(Ctx kind, AtomId functor = 0) {
+    stack_.push_back({kind, false, functor, items_.size(), operands_.size(), ops_.size()});
   }
 
-  Term VarNamed(const std::string& name) {
+  void NextToken(Lexer& lex, Token& t, bool clause_start) {
+    if (!lex.Next(t, clause_start)) {
+      fatal_ = lex.error().fatal;
+      Fail(lex.error().code);
+    }
+    if (t.type != Tok::kEof) ++tokens_read_;
+    last_was_end_ = t.type == Tok::kEnd;
+  }
+
+  Term VarNamed(std::string_view name) {
     if (name == "_") return Term::NewVar();
     auto [it, added] = vars_.try_emplace(name, Term());
     if (added) it->second = Term::NewVar();
@@ -415,86 +476,118 @@ class ClauseParser {
       case Tok::kFloat: return Term::Float(t.fval);
       case Tok::kString: return Term::String(t.text);
       case Tok::kCodes: {
-        std::vector<Term> codes;
-        codes.reserve(t.text.size());
-        for (unsigned char c : t.text) codes.push_back(Term::Int(c));
-        return Term::List(codes);
+        std::size_t base = items_.size();
+        for (unsigned char c : t.text) items_.push_back(Term::Int(c));
+        Term list = Term::List(std::span<const Term>(items_.data() + base, items_.size() - base));
+        items_.truncate(base);
+        return list;
       }
       default: return Term();
     }
   }
 
-  // Applies the operator on top of the context's stack to its operands.
-  void ReduceOne(Context& c) {
-    Op op = c.ops.back();
-    c.ops.pop_back();
+  Operand PopOperand() {
+    Operand x = operands_.back();
+    operands_.pop_back();
+    return x;
+  }
+
+  // Applies the operator on top of the operator stack to its operands.
+  void ReduceOne() {
+    Op op = ops_.back();
+    ops_.pop_back();
     if (op.prefix) {
-      Operand x = c.operands.back();
-      c.operands.pop_back();
+      Operand x = PopOperand();
       if (x.priority > op.priority - 1) Fail(kErrPrecedence);
-      c.operands.push_back({Term::Struct(op.name, {x.term}), op.priority});
+      operands_.push_back({Term::Struct(op.name, {x.term}), op.priority});
       return;
     }
-    Operand rhs = c.operands.back();
-    c.operands.pop_back();
-    Operand lhs = c.operands.back();
-    c.operands.pop_back();
+    Operand rhs = PopOperand();
+    Operand lhs = PopOperand();
     int right_max = op.right_assoc ? op.priority : op.priority - 1;
     if (lhs.priority > op.priority - 1 || rhs.priority > right_max) Fail(kErrPrecedence);
-    c.operands.push_back({Term::Struct(op.name, {lhs.term, rhs.term}), op.priority});
+    operands_.push_back({Term::Struct(op.name, {lhs.term, rhs.term}), op.priority});
   }
 
   // The finished expression of the context's current item.
-  Term FinishItem(Context& c) {
-    while (!c.ops.empty()) ReduceOne(c);
-    if (c.operands.size() != 1) Fail(kErrOperators);
-    Operand x = c.operands.back();
-    c.operands.clear();
+  Term FinishItem(const Context& c) {
+    while (ops_.size() > c.ops_base) ReduceOne();
+    if (operands_.size() != c.operands_base + 1) Fail(kErrOperators);
+    Operand x = PopOperand();
     if (x.priority > c.max_priority()) Fail(kErrPrecedence);
     return x.term;
   }
 
-  void PushInfix(Context& c, AtomId name, OpDef def) {
-    while (!c.ops.empty() && c.ops.back().priority < def.priority) ReduceOne(c);
-    if (!c.ops.empty() && c.ops.back().priority == def.priority && !def.right_assoc) Fail(kErrPrecedence);
-    c.ops.push_back({name, def.priority, false, def.right_assoc});
+  void PushInfix(const Context& c, AtomId name, OpDef def) {
+    while (ops_.size() > c.ops_base && ops_.back().priority < def.priority) ReduceOne();
+    if (ops_.size() > c.ops_base && ops_.back().priority == def.priority && !def.right_assoc) Fail(kErrPrecedence);
+    ops_.push_back({name, def.priority, false, def.right_assoc});
+  }
+
+  // The term of a closed context.
+  Term Close(const Context& c) {
+    switch (c.kind) {
+      case Ctx::kParen: return FinishItem(c);
+      case Ctx::kCurly: return Term::Struct(atoms::kCurly, {FinishItem(c)});
+      case Ctx::kArgs: {
+        items_.push_back(FinishItem(c));
+        Term s = Term::Struct(c.functor, std::span<const Term>(items_.data() + c.items_base, items_.size() - c.items_base));
+        items_.truncate(c.items_base);
+        return s;
+      }
+      default: {
+        Term last = FinishItem(c);
+        Term tail = Term::Nil();
+        if (c.in_tail) tail = last; else items_.push_back(last);
+        Term l = Term::List(std::span<const Term>(items_.data() + c.items_base, items_.size() - c.items_base), tail);
+        items_.truncate(c.items_base);
+        return l;
+      }
+    }
+  }
+
+  static int MismatchError(Ctx kind) {
+    return kind == Ctx::kList ? kErrList : kind == Ctx::kCurly ? kErrBrace : kErrParen;
   }
 
   Term Parse(Lexer& lex) {
-    vars_.clear();
-    ContextStack& stack = stack_;
-    stack.clear();
-    stack.emplace_back(Ctx::kTop);
+    if (!vars_.empty()) vars_.clear();
+    stack_.clear();
+    items_.clear();
+    operands_.clear();
+    ops_.clear();
+    Open(Ctx::kTop);
     bool expect_operand = true;
-    Token t = NextToken(lex, true);
+    Token t, n;
+    NextToken(lex, t, true);
     if (t.type == Tok::kEof) return Term::Atom(atoms::kEndOfFile);
     for (;;) {
-      Context& c = stack.back();
+      Context& c = stack_.back();
       if (t.type == Tok::kEof) Fail(kErrClauseOpen);
       if (expect_operand) {
         if ((t.type == Tok::kAtom || t.type == Tok::kQuoted) && t.functional) {
           AtomId f = Intern(t.text);
-          NextToken(lex, false);  // the "("
-          stack.emplace_back(Ctx::kArgs, f);
-        } else if (t.type == Tok::kPunct && (t.text == "(" || t.text == "[" || t.text == "{")) {
-          Token n = NextToken(lex, false);
-          if (t.text == "[" && n.type == Tok::kPunct && n.text == "]") {
-            c.operands.push_back({Term::Nil(), 0});
+          NextToken(lex, n, false);  // the "("
+          Open(Ctx::kArgs, f);
+        } else if (IsOpening(t)) {
+          NextToken(lex, n, false);
+          if (t.punct == '[' && IsPunct(n, ']')) {
+            operands_.push_back({Term::Nil(), 0});
             expect_operand = false;
-          } else if (t.text == "{" && n.type == Tok::kPunct && n.text == "}") {
-            c.operands.push_back({Term::Atom(atoms::kCurly), 0});
+          } else if (t.punct == '{' && IsPunct(n, '}')) {
+            operands_.push_back({Term::Atom(atoms::kCurly), 0});
             expect_operand = false;
           } else {
-            stack.emplace_back(t.text == "(" ? Ctx::kParen : t.text == "[" ? Ctx::kList : Ctx::kCurly);
+            Open(t.punct == '(' ? Ctx::kParen : t.punct == '[' ? Ctx::kList : Ctx::kCurly);
             t = n;
             continue;
           }
-        } else if (t.type == Tok::kAtom && PrefixOp(t.text)) {
-          Token n = NextToken(lex, false);
+        } else if (IsNeck(t)) {
+          NextToken(lex, n, false);
           if (CanStartTerm(n)) {
-            c.ops.push_back({Intern(t.text), *PrefixOp(t.text), true, false});
+            ops_.push_back({atoms::kNeck, *PrefixOp(t.text), true, false});
           } else {
-            c.operands.push_back({Term::Atom(t.text), 0});
+            operands_.push_back({Term::Atom(atoms::kNeck), 0});
             expect_operand = false;
           }
           t = n;
@@ -502,56 +595,43 @@ class ClauseParser {
         } else if (t.type == Tok::kPunct || t.type == Tok::kEnd) {
           Fail(kErrOperators);  // an operand is missing
         } else {
-          c.operands.push_back({Primary(t), 0});
+          operands_.push_back({Primary(t), 0});
           expect_operand = false;
         }
-        t = NextToken(lex, false);
+        NextToken(lex, t, false);
         continue;
       }
       // An operand has been read: an operator, a separator or a closing token follows.
-      if (t.type == Tok::kPunct && t.text == "," && (c.kind == Ctx::kArgs || c.kind == Ctx::kList)) {
+      if (IsPunct(t, ',') && (c.kind == Ctx::kArgs || c.kind == Ctx::kList)) {
         if (c.in_tail) Fail(kErrList);
-        c.items.push_back(FinishItem(c));
+        items_.push_back(FinishItem(c));
         expect_operand = true;
-      } else if (t.type == Tok::kPunct && t.text == "|") {
+      } else if (IsPunct(t, '|')) {
         if (c.kind != Ctx::kList) Fail(c.kind == Ctx::kArgs ? kErrParen : kErrPunctuation);
         if (c.in_tail) Fail(kErrList);
-        c.items.push_back(FinishItem(c));
+        items_.push_back(FinishItem(c));
         c.in_tail = true;
         expect_operand = true;
-      } else if ((t.type == Tok::kAtom || t.type == Tok::kPunct) && InfixOp(t.text)) {
-        PushInfix(c, Intern(t.text), *InfixOp(t.text));
+      } else if (IsPunct(t, ',')) {
+        PushInfix(c, atoms::kComma, *InfixOp(","));
         expect_operand = true;
-      } else if (t.type == Tok::kPunct && (t.text == ")" || t.text == "]" || t.text == "}")) {
-        char close = t.text[0];
+      } else if (IsNeck(t)) {
+        PushInfix(c, atoms::kNeck, *InfixOp(":-"));
+        expect_operand = true;
+      } else if (IsPunct(t, ')') || IsPunct(t, ']') || IsPunct(t, '}')) {
         char want = c.kind == Ctx::kList ? ']' : c.kind == Ctx::kCurly ? '}' : ')';
         if (c.kind == Ctx::kTop) Fail(kErrPunctuation);
-        if (close != want) Fail(c.kind == Ctx::kList ? kErrList : c.kind == Ctx::kCurly ? kErrBrace : kErrParen);
-        Term value;
-        if (c.kind == Ctx::kParen) {
-          value = FinishItem(c);
-        } else if (c.kind == Ctx::kCurly) {
-          value = Term::Struct(atoms::kCurly, {FinishItem(c)});
-        } else if (c.kind == Ctx::kArgs) {
-          c.items.push_back(FinishItem(c));
-          value = Term::Struct(c.functor, c.items);
-        } else {
-          Term last = FinishItem(c);
-          Term tail = Term::Nil();
-          if (c.in_tail) tail = last; else c.items.push_back(last);
-          value = Term::List(c.items, tail);
-        }
-        stack.pop_back();
-        stack.back().operands.push_back({value, 0});
+        if (t.punct != want) Fail(MismatchError(c.kind));
+        Term value = Close(c);
+        stack_.pop_back();
+        operands_.push_back({value, 0});
       } else if (t.type == Tok::kEnd) {
-        if (c.kind != Ctx::kTop) {
-          Fail(c.kind == Ctx::kList ? kErrList : c.kind == Ctx::kCurly ? kErrBrace : kErrParen);
-        }
+        if (c.kind != Ctx::kTop) Fail(MismatchError(c.kind));
         return FinishItem(c);
       } else {
         Fail(kErrOperators);
       }
-      t = NextToken(lex, false);
+      NextToken(lex, t, false);
     }
   }
 
@@ -559,32 +639,40 @@ class ClauseParser {
   std::size_t SkipClause(Lexer& lex) {
     for (;;) {
       Token t;
-      auto e = lex.Next(t, false);
-      if (e && e->fatal) return r_.text_.size();
-      if (e) continue;
+      if (!lex.Next(t, false)) {
+        if (lex.error().fatal) return r_.text_.size();
+        continue;
+      }
       if (t.type == Tok::kEnd) return lex.pos();
       if (t.type == Tok::kEof) return lex.pos();
       if (lex.pos() >= r_.text_.size()) return lex.pos();
     }
   }
 
-  void Report(int code) {
+  // The message and the tokens of the clause up to the error, read again from its start.
+  void Report(int code, std::size_t start) {
     std::string msg(SyntaxErrorText(code));
     msg.append(kLineEnd);
-    bool first = true;
-    for (auto [b, e] : tokens_) {
-      if (!first) msg.push_back(' ');
-      first = false;
-      msg.append(r_.text_.substr(b, e - b));
+    std::string scratch;
+    Lexer again(r_.text_, start, scratch);
+    Token t;
+    for (int i = 0; i < tokens_read_; ++i) {
+      again.Next(t, i == 0);
+      if (i > 0) msg.push_back(' ');
+      msg.append(r_.text_.substr(t.begin, t.end - t.begin));
     }
     msg.append(kLineEnd);
     CurrentHost().Err(msg);
   }
 
   TermReader& r_;
-  ContextStack stack_;
-  std::map<std::string, Term> vars_;
-  std::vector<std::pair<std::size_t, std::size_t>> tokens_;
+  WorkStack<Context> stack_;
+  WorkStack<Term> items_;
+  WorkStack<Operand> operands_;
+  WorkStack<Op> ops_;
+  std::string decoded_;  // the text of the last token that needed decoding
+  std::unordered_map<std::string_view, Term> vars_;  // names are views of the source
+  int tokens_read_ = 0;  // tokens of the clause read so far (for the error report)
   bool fatal_ = false;
   bool last_was_end_ = false;
 };
@@ -695,7 +783,8 @@ void TermWriter::Write(Term root, std::string& out) {
     std::string_view text;
     bool op_operand = false;  // an operand of an operator written in operator form
   };
-  std::vector<Item> todo;
+  static std::vector<Item> todo;  // reused: writing allocates no work stack per term
+  todo.clear();
   todo.push_back({Item::kTerm, root, 1200, {}});
   auto atom_text = [&](std::string_view s) {
     if (quoted_ && !AtomNeedsNoQuotes(s)) AppendQuoted(out, s, '\''); else out.append(s);
@@ -727,7 +816,11 @@ void TermWriter::Write(Term root, std::string& out) {
         AppendHex4(out, pos->second);
         break;
       }
-      case Kind::kInt: out.append(std::to_string(t.AsInt())); break;
+      case Kind::kInt: {
+        char buf[16];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, t.AsInt()).ptr);
+        break;
+      }
       case Kind::kFloat: out.append(FormatFloat(t.AsFloat())); break;
       case Kind::kAtom:
         // An operator atom as an operand stands in parentheses, or it would read as an operator.
@@ -784,10 +877,15 @@ std::string WritePlain(Term t) { return TermWriter(false).ToString(t); }
 std::string WriteQuoted(Term t) { return TermWriter(true).ToString(t); }
 
 std::string WriteClause(Term t) {
-  std::string s = WriteQuoted(t);
-  s.push_back('.');
-  s.append(kLineEnd);
+  std::string s;
+  AppendClause(t, s);
   return s;
+}
+
+void AppendClause(Term t, std::string& out) {
+  TermWriter(true).Write(t, out);
+  out.push_back('.');
+  out.append(kLineEnd);
 }
 
 }  // namespace ul

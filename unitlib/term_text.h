@@ -83,6 +83,8 @@ std::string WritePlain(Term t);
 std::string WriteQuoted(Term t);
 // A clause in quoted form: the term, "." and CR LF, as the programs write their files.
 std::string WriteClause(Term t);
+// The same, appended to out.
+void AppendClause(Term t, std::string& out);
 
 // Float text that reads back as the same float: digits, ".", digits and maybe an exponent.
 std::string FormatFloat(double v);
