@@ -26,10 +26,6 @@ inline constexpr std::string_view kLibraryExtension = ".PAL";
 inline constexpr std::string_view kPredefinedUnitFile = "unitbank.pdf";
 inline constexpr std::string_view kUsage = "usage: unitbank [@]parse_file_arg [,library_file {,flag}]";
 
-// The next field of a comma argument list, as text: leading and trailing blanks dropped, the
-// rest after the comma kept with its own blanks. False when text holds nothing but blanks.
-bool NextFieldText(std::string_view text, std::string& field, std::string& rest);
-
 // The program: runs one Bank on the command tail and gives the exit status.
 int Main(int argc, char** argv);
 

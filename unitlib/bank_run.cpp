@@ -14,18 +14,6 @@ namespace bank {
 
 using ul::Term;
 
-bool NextFieldText(std::string_view text, std::string& field, std::string& rest) {
-  std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return false;
-  text.remove_prefix(start);
-  std::size_t comma = text.find(',');
-  std::string_view f = text.substr(0, comma);
-  rest = comma == std::string_view::npos ? std::string() : std::string(text.substr(comma + 1));
-  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
-  field = std::string(f);
-  return true;
-}
-
 namespace {
 
 void Say(std::string_view a, std::string_view b = {}) { ul::WriteLine(std::string(a) + std::string(b)); }
@@ -42,13 +30,13 @@ int Main(int argc, char** argv) {
 bool Bank::Execute(const std::string& tail) {
   ul::SetTraceMode(false);
   std::string first, rest;
-  if (!NextFieldText(tail, first, rest)) {
+  if (!ul::NextField(tail, first, rest)) {
     Say(kUsage);
     ul::Halt(-2);
   }
   std::string parse_arg = ul::DefaultExtension(first, kParseExtension);
   std::string second, flags;
-  if (NextFieldText(rest, second, flags)) {
+  if (ul::NextField(rest, second, flags)) {
     library_file_ = second.empty() ? std::string() : ul::DefaultExtension(second, kLibraryExtension);
   } else {
     library_file_.clear();
@@ -104,7 +92,7 @@ bool Bank::ProcessParseArgument(const std::string& parse_arg) {
 
 void Bank::ProcessFlags(std::string flags) {
   std::string field, rest;
-  while (NextFieldText(flags, field, rest)) {
+  while (ul::NextField(flags, field, rest)) {
     if (field == "t") {
       ul::SetTraceMode(true);
       ul::dbg_print(Term::List({Term::Atom("Trace on")}));

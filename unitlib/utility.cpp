@@ -236,15 +236,24 @@ bool names_list_equal(Term l1, Term l2) {
   return true;
 }
 
+bool NextField(std::string_view text, std::string& field, std::string& rest) {
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  text.remove_prefix(start);
+  std::size_t comma = text.find(',');
+  std::string_view f = text.substr(0, comma);
+  while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+  // Both are made before either is stored: text may be a view of field or of rest.
+  std::string new_field(f);
+  std::string new_rest = comma == std::string_view::npos ? std::string() : std::string(text.substr(comma + 1));
+  field = std::move(new_field);
+  rest = std::move(new_rest);
+  return true;
+}
+
 bool next_field(Term text, Term& field, Term& rest) {
-  std::string s = TextOf(text);
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return false;
-  std::size_t comma = s.find(',', b);
-  std::string f = s.substr(b, comma == std::string::npos ? std::string::npos : comma - b);
-  std::string r = comma == std::string::npos ? std::string() : s.substr(comma + 1);
-  std::size_t e = f.find_last_not_of(' ');
-  f.resize(e == std::string::npos ? 0 : e + 1);
+  std::string f, r;
+  if (!NextField(TextOf(text), f, r)) return false;
   field = NameTerm(f);
   rest = Term::Atom(r);
   return true;

@@ -77,8 +77,10 @@ std::string UpperText(std::string_view text);
 bool names_equal(Term a, Term b);
 bool names_list_equal(Term l1, Term l2);
 // The next field of a comma argument list: leading blanks dropped, up to the first comma,
-// trailing blanks dropped (a field of digits is an integer); the rest after the comma keeps its
-// own blanks. False when text holds nothing but blanks.
+// trailing blanks dropped; the rest after the comma keeps its own blanks. False when text holds
+// nothing but blanks. NextField gives the field as it is written ("007" stays "007", as a file
+// name must); next_field gives it as a term, a field that spells a number being that number.
+bool NextField(std::string_view text, std::string& field, std::string& rest);
 bool next_field(Term text, Term& field, Term& rest);
 // Result is Name with its extension (after the last "." behind the last "/") replaced by Ext;
 // a name that begins with "@" stays as it is.

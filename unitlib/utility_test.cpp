@@ -149,6 +149,40 @@ TEST_F(UtilityTest, NextFieldWalksACommaArgumentList) {
   EXPECT_FALSE(next_field(A("   "), field, rest));
 }
 
+// The text form keeps every field as written; the term form differs only where a field
+// spells a number.
+TEST_F(UtilityTest, NextFieldKeepsTheTextOfAField) {
+  struct Case {
+    const char* text;
+    const char* field;
+    const char* rest;
+    const char* term;  // next_field's field, quoted
+  };
+  const Case cases[] = {
+      {" a , b ,", "a", " b ,", "a"},
+      {"007,lib", "007", "lib", "7"},
+      {" -5 ", "-5", "", "-5"},
+      {"1.50,x", "1.50", "x", "1.5"},
+      {" ,x", "", "x", "''"},
+      {"a b ,c", "a b", "c", "'a b'"},
+  };
+  for (const Case& c : cases) {
+    std::string field, rest;
+    ASSERT_TRUE(NextField(c.text, field, rest)) << c.text;
+    EXPECT_EQ(field, c.field) << c.text;
+    EXPECT_EQ(rest, c.rest) << c.text;
+    Term f, r;
+    ASSERT_TRUE(next_field(A(c.text), f, r)) << c.text;
+    EXPECT_EQ(Q(f), c.term) << c.text;
+    EXPECT_EQ(r.Text(), c.rest) << c.text;
+  }
+  std::string field, rest = "x, y";
+  ASSERT_TRUE(NextField(rest, field, rest));  // the text may be a view of an output
+  EXPECT_EQ(field, "x");
+  EXPECT_EQ(rest, " y");
+  EXPECT_FALSE(NextField("  ", field, rest));
+}
+
 TEST_F(UtilityTest, ExtensionsAndPaths) {
   struct Case {
     const char* name;
