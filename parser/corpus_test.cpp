@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -61,6 +61,24 @@ TEST(Corpus, DeliberateDisagreementsKeepTheirOutcome) {
     }
 }
 
+// The clause with the offset and length of every srcpos left out: srcpos(O,L,N) becomes
+// srcpos(N).
+std::string WithoutOffsets(const std::string& clause) {
+    const std::string mark = "srcpos(";
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t found; (found = clause.find(mark, at)) != std::string::npos;) {
+        std::size_t i = found + mark.size();
+        for (int number = 0; number < 2; ++number) {  // digits, then their comma
+            while (i < clause.size() && std::isdigit(static_cast<unsigned char>(clause[i]))) ++i;
+            if (i < clause.size() && clause[i] == ',') ++i;
+        }
+        out.append(clause, at, found + mark.size() - at);
+        at = i;
+    }
+    return out.append(clause, at, std::string::npos);
+}
+
 TEST(Corpus, CrLfSourcesGiveTheTreesOfLfSources) {
     for (const std::string& f : AdaFiles(CorpusDir("accept"))) {
         TempDir lf_dir, crlf_dir;
@@ -70,14 +88,11 @@ TEST(Corpus, CrLfSourcesGiveTheTreesOfLfSources) {
         ASSERT_EQ(RunTdSyntax(lf_dir.path(), {"src.ada"}).status, 0) << Base(f);
         ASSERT_EQ(RunTdSyntax(crlf_dir.path(), {"src.ada"}).status, 0) << Base(f);
         // Only the byte offsets and lengths of the positions differ.
-        const std::regex positions(R"(srcpos\(\d+,\d+,)");
         std::vector<std::string> lf = Clauses(ReadFile(lf_dir / "src.par"));
         std::vector<std::string> crlf = Clauses(ReadFile(crlf_dir / "src.par"));
         ASSERT_EQ(lf.size(), crlf.size()) << Base(f);
         for (std::size_t i = 0; i < lf.size(); ++i)
-            EXPECT_EQ(std::regex_replace(lf[i], positions, "srcpos("),
-                      std::regex_replace(crlf[i], positions, "srcpos("))
-                << Base(f);
+            EXPECT_EQ(WithoutOffsets(lf[i]), WithoutOffsets(crlf[i])) << Base(f);
     }
 }
 
