@@ -191,11 +191,9 @@ void FreeSlot(Term t) { FreeSlotEntry(g.knobs[t.tag], t.value); }
 void FreeCell(Term t) { FreeCellEntry(g.knobs[t.tag], t.value); }
 
 // Circular search shared by the structure and list tables: start + 1 up to the last entry,
-// then from entry 0, start itself last.
-int SearchTable(int table, int start, KnobType type, const char* invalid) {
-    if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size()) ||
-        g.knobs[static_cast<std::size_t>(table)].type != type)
-        Fatal("%s", invalid);
+// then from entry 0, start itself last. A table with its full mark set is not searched; one
+// found full gets the mark.
+int Search(int table, int start) {
     Knob& k = g.knobs[static_cast<std::size_t>(table)];
     if (k.full) return -1;
     int n = k.capacity;
@@ -206,15 +204,19 @@ int SearchTable(int table, int start, KnobType type, const char* invalid) {
     return e;
 }
 
-int Search(KnobType type, int table, int start) {
-    return type == kStructureTable ? SrchStrcTbl(table, start) : SrchListTbl(table, start);
+// Search of a table given from outside, which must be a table of the type.
+int SearchTable(int table, int start, KnobType type, const char* invalid) {
+    if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size()) ||
+        g.knobs[static_cast<std::size_t>(table)].type != type)
+        Fatal("%s", invalid);
+    return Search(table, start);
 }
 
 // A free entry for a new structure or cell when the one after the last allocated is taken: the
 // current table first, then the other tables of the type in table order after it, then a new
 // table. Kept out of line, so that the usual case stays small.
 [[gnu::noinline]] void Allocate(KnobType type, int& cur, int& last, int capacity) {
-    int e = Search(type, cur, last);
+    int e = Search(cur, last);
     if (e < 0) {
         int table = -1;
         std::set<int>& candidates = g.notFull[type];
@@ -222,7 +224,7 @@ int Search(KnobType type, int table, int start) {
             auto it = candidates.upper_bound(cur);
             if (it == candidates.end()) it = candidates.begin();
             int t = *it;
-            e = Search(type, t, capacity - 1);  // from slot 0; a failed search drops t from the set
+            e = Search(t, capacity - 1);  // from slot 0; a failed search drops t from the set
             if (e >= 0) {
                 table = t;
                 break;
