@@ -107,7 +107,6 @@ class Bank {
   void CallRecord(ul::Term node, ul::Term name, ul::AtomId kind, const Ctx& ctx);
 
   ul::FactStore store_;    // the predefined-unit file's terms
-  ul::FactStore scratch_;  // the keyed tree that the declaration-name module follows
   RunModel model_;
   Environment env_{model_};
   KeyedTrees trees_;

@@ -87,17 +87,10 @@ const Term* KeyedTrees::Find(Term key) const {
   return nullptr;
 }
 
-std::optional<Term> KeyedTrees::Resolve(Term t) const {
-  t = t.Deref();
-  KeySet seen;
-  while (IsRef(t)) {
-    Term key = t.Arg(1);
-    if (!seen.Insert(key)) return std::nullopt;
-    const Term* tree = Find(key);
-    if (tree == nullptr) return std::nullopt;
-    t = tree->Deref();
-  }
-  return t;
+std::optional<Term> KeyedTrees::TreeOf(Term key) const {
+  const Term* t = Find(key);
+  if (t == nullptr) return std::nullopt;
+  return *t;
 }
 
 // ---- Continuation lists -----------------------------------------------------------------------

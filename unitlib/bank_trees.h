@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "decl_names.h"
 #include "term.h"
 
 namespace bank {
@@ -33,8 +34,9 @@ class KeyTable {
 
 // The keyed trees that the analysis can reach: those of the parse file being analysed and of
 // the auxiliary parse files consulted for it, in that order. Tables of analysed parse files are
-// kept by path, so that consulting a parse file again needs no second read.
-class KeyedTrees {
+// kept by path, so that consulting a parse file again needs no second read. The declaration-name
+// module follows refs through them too.
+class KeyedTrees : public ul::KeyedTreeSource {
  public:
   // Starts the next parse file: its own table is empty and no auxiliary table is present.
   void BeginFile();
@@ -50,10 +52,11 @@ class KeyedTrees {
 
   // The tree of keyed_tree(Key, Tree), or nullptr.
   const ul::Term* Find(ul::Term key) const;
+  std::optional<ul::Term> TreeOf(ul::Term key) const override;
   // For ref(K): the tree of K, following a tree that is itself a ref; nullopt when a key is
   // missing or the chain comes back to a key already on it. Other terms are given back as
   // they are.
-  std::optional<ul::Term> Resolve(ul::Term t) const;
+  std::optional<ul::Term> Resolve(ul::Term t) const { return ul::ResolveRefs(*this, t); }
 
  private:
   std::shared_ptr<KeyTable> current_ = std::make_shared<KeyTable>();

@@ -176,7 +176,7 @@ void Bank::HandleNode(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
 std::optional<ul::Declaration> Bank::DeclarationOf(Term node) {
   node = node.Deref();
   if (!node.IsStruct() || !IsDeclarationFunctor(node.Functor())) return std::nullopt;
-  return ul::declaration_name(scratch_, node);
+  return ul::declaration_name(trees_, node);
 }
 
 bool Bank::AcceptsDeclaration(Term tree) {
@@ -188,25 +188,7 @@ bool Bank::AcceptsDeclaration(Term tree) {
 
 bool Bank::RegisterUnit(Term key, Term unit, ul::UnitInfo& info) {
   const Words& w = W();
-  // The unit's declaration is reached through a ref: hand that one keyed tree to the
-  // declaration-name module.
-  Term u = unit.Arg(2).Deref();
-  Term ref;
-  if (u.Is(w.library_unit, 1)) {
-    ref = u.Arg(1).Deref();
-  } else if (u.Is(w.secondary_unit, 1)) {
-    Term s = u.Arg(1).Deref();
-    if (s.Is(w.library_unit_b, 1)) ref = s.Arg(1).Deref();
-    if (s.Is(w.subunit, 2) && s.Arg(2).Deref().Is(w.proper_b, 1)) ref = s.Arg(2).Deref().Arg(1).Deref();
-  }
-  scratch_.RemoveAll(Term::Struct(w.keyed_tree, {Term::NewVar(), Term::NewVar()}));
-  if (ref.IsValid() && IsRef(ref)) {
-    auto tree = trees_.Resolve(ref);
-    if (!tree) return false;
-    scratch_.AddBack(Term::Struct(w.keyed_tree, {ref.Arg(1), *tree}));
-  }
-  auto got = ul::unit_info(scratch_, unit);
-  scratch_.RemoveAll(Term::Struct(w.keyed_tree, {Term::NewVar(), Term::NewVar()}));
+  auto got = ul::unit_info(trees_, unit);
   if (!got) return false;
   info = *got;
   auto kc = ul::kind_class(info.kind);
@@ -286,7 +268,7 @@ void Bank::SrcposAttribute(std::vector<Term>& attrs, Term pos, ul::AtomId functo
 }
 
 Term Bank::SubprogramKind(Term spec) {
-  auto s = ul::spec_name(scratch_, spec);
+  auto s = ul::spec_name(spec);
   return s ? s->subprogram_kind : Term();
 }
 

@@ -84,11 +84,11 @@ TEST_F(DeclNamesTest, SpecNamesAndSubprogramKinds) {
       {"b_stub(id('PB'))", "'PB' body_stub"},
   };
   for (const Case& c : cases) {
-    auto s = spec_name(store, T(c.spec));
+    auto s = spec_name(T(c.spec));
     ASSERT_TRUE(s.has_value()) << c.spec;
     EXPECT_EQ(Q(s->name) + " " + Q(s->subprogram_kind), c.expected) << c.spec;
   }
-  EXPECT_FALSE(spec_name(store, T("package_spec(id('P'),v,empty)")).has_value());
+  EXPECT_FALSE(spec_name(T("package_spec(id('P'),v,empty)")).has_value());
 }
 
 TEST_F(DeclNamesTest, KindClasses) {
@@ -166,6 +166,33 @@ TEST_F(DeclNamesTest, RefCyclesOfACorruptFileEnd) {
                              "with_clause(id_list(ref(key('M',2)))),use_clause_list([]))]))"),
                            &store)),
             "['A']");
+}
+
+// Chains of refs end at their tree however long they are; a chain that comes back to a key on
+// it, after any number of steps, ends with no tree.
+TEST_F(DeclNamesTest, RefChainsEndAtTheirTreeOrAtACycle) {
+  std::string text;
+  const int n = 5000;
+  for (int i = 1; i < n; ++i) {
+    text += "keyed_tree(key('M'," + std::to_string(i) + "),ref(key('M'," + std::to_string(i + 1) + "))).\n";
+  }
+  text += "keyed_tree(key('M'," + std::to_string(n) + "),entry_d(id('E'),empty,empty)).\n";
+  // 10001 -> 10002 -> ... -> 10007 -> 10003: a cycle of five entered after two steps.
+  for (int i = 10001; i <= 10007; ++i) {
+    int next = i == 10007 ? 10003 : i + 1;
+    text += "keyed_tree(key('M'," + std::to_string(i) + "),ref(key('M'," + std::to_string(next) + "))).\n";
+  }
+  text += "keyed_tree(key('M',20001),ref(key('M',20002))).\n";  // 20002 is missing
+  ConsultText(store, text);
+  StoreTrees trees(store);
+  auto end = ResolveRefs(trees, T("ref(key('M',1))"));
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(Q(*end), "entry_d(id('E'),empty,empty)");
+  EXPECT_EQ(Describe("ref(key('M',1))"), "entry_d 'E' []");
+  EXPECT_FALSE(ResolveRefs(trees, T("ref(key('M',10001))")).has_value());
+  EXPECT_FALSE(ResolveRefs(trees, T("ref(key('M',10005))")).has_value());
+  EXPECT_FALSE(ResolveRefs(trees, T("ref(key('M',20001))")).has_value());
+  EXPECT_EQ(Q(*ResolveRefs(trees, T("f(x)"))), "f(x)");  // not a ref: given back
 }
 
 }  // namespace
