@@ -113,6 +113,13 @@ TEST_F(ScannerTest, EveryReservedWordInAnyCase) {
         EXPECT_EQ(LookupKeyword(lower), code) << w;
     }
     EXPECT_EQ(codes.size(), std::size(kReservedWords));
+    // Words that differ from a reserved word only by a digit, an underscore or their length.
+    for (const char* w : kReservedWords) {
+        std::string word = w;
+        for (const std::string& near : {word + "_", word + "1", word.substr(0, word.size() - 1) + "0",
+                                        word.substr(0, word.size() - 1) + "_", "Z" + word, word + word})
+            EXPECT_EQ(LookupKeyword(near), 0) << near;
+    }
     EXPECT_EQ(LookupKeyword("RORIVIZ"), 0);
     EXPECT_EQ(LookupKeyword("ENDS"), 0);
     EXPECT_EQ(LookupKeyword("EN"), 0);

@@ -115,6 +115,26 @@ TEST_F(WriterTest, QuotesAndBackQuotesInsideQuotedTextsAreDoubled) {
     EXPECT_EQ(Close(), "\r\nkeyed_tree(key('O''Ne``il',1),string_lit('\"it''s ``q``\"')).\r\n");
 }
 
+TEST_F(WriterTest, ALongModuleNameBreaksTheClauseInsideItsKey) {
+    // The key's "," stands in column 78, so the key number begins the second line.
+    std::string module(60, 'M');
+    OutAbort();
+    Open(module);
+    PutClause(Structure(Functor::stmt, {kEmpty}));
+    EXPECT_EQ(Close(), "\r\nkeyed_tree(key('" + module + "',\r\n1),stmt(empty)).\r\n");
+}
+
+TEST_F(WriterTest, ConstantsLongerThanTheWritersBufferAreWrittenWhole) {
+    // 100000 characters with quotes and back-quotes: written in pieces, counted once each, so
+    // that the "," after the constant breaks the line.
+    std::string text;
+    for (int i = 0; i < 25000; ++i) text += "a'`b";
+    std::string doubled;
+    for (char c : text) doubled += (c == '\'' || c == '`') ? std::string(2, c) : std::string(1, c);
+    PutClause(Structure(Functor::id, {MakeConstant(text), MakeInteger(7)}));
+    EXPECT_EQ(Close(), "\r\nkeyed_tree(key('P',1),id('" + doubled + "',\r\n7)).\r\n");
+}
+
 TEST_F(WriterTest, ListsOfUpTo149ElementsAreWrittenWhole) {
     PutClause(IntList(1, 149));
     EXPECT_EQ(Clauses(Close()), (std::vector<std::string>{"keyed_tree(key('P',1),[" + Ints(1, 149) + "])"}));
