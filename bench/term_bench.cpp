@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   t0 = std::chrono::steady_clock::now();
   std::string out;
   store.ForEach(ul::Intern("keyed_tree"), 2, [&](ul::Term f) {
-    out += ul::WriteClause(f);
+    ul::AppendClause(f, out);
     return true;
   });
   double write_s = Seconds(t0);

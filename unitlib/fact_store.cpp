@@ -265,16 +265,28 @@ void Query::RemoveCurrent() {
 // ---- FactStore ------------------------------------------------------------------------------
 
 FactStore::FactStore() = default;
+FactStore::~FactStore() = default;
 
-FactStore::~FactStore() {
-  for (auto& [k, p] : predicates_) {
-    for (FactNode* n = p->all.head; n;) {
-      FactNode* next = n->link[0].next;
-      delete n;
-      n = next;
-    }
+FactNode* FactStore::NewNode() {
+  FactNode* n = free_nodes_;
+  if (n != nullptr) {
+    free_nodes_ = n->link[0].next;
+    *n = FactNode();
+    return n;
   }
+  if (node_chunks_.empty() || chunk_used_ == kNodesPerChunk) {
+    node_chunks_.emplace_back(new FactNode[kNodesPerChunk]);
+    chunk_used_ = 0;
+  }
+  return &node_chunks_.back()[chunk_used_++];
 }
+
+void FactStore::ReleaseNode(FactNode* n) {
+  n->link[0].next = free_nodes_;
+  free_nodes_ = n;
+}
+
+FactNode* FactStore::NodeOf(Ref ref) const { return ref < by_ref_.size() ? by_ref_[ref] : nullptr; }
 
 Predicate& FactStore::PredicateFor(std::uint64_t pred_key) {
   auto& slot = predicates_[pred_key];
@@ -290,11 +302,10 @@ Predicate* FactStore::FindPredicate(std::uint64_t pred_key) const {
 Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) {
   if (pred_key == kNoPredicate) RunTimeError("Not a fact: " + WriteQuoted(fact));
   Predicate& p = PredicateFor(pred_key);
-  auto* n = new FactNode;
+  FactNode* n = NewNode();
   // The copy holds no variable cell of the caller, so undoing the caller's bindings later
   // leaves the stored fact as it was.
-  n->term = Copy(fact);
-  n->ground = IsGround(n->term);
+  n->term = Copy(fact, &n->ground);
   n->ref = next_ref_++;
   n->pred = &p;
   Term t = n->term;
@@ -303,7 +314,7 @@ Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) 
     n->chain1 = kPrincipal;
     n->key1 = PrincipalKey(a);
     if (a.IsCompound()) {
-      bool g = IsGround(a);
+      bool g = n->ground || IsGround(a);
       n->chain2 = g ? kDeep : kOpen;
       n->key2 = g ? DeepKey(a) : n->key1;
     }
@@ -314,7 +325,8 @@ Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) 
   link(p.Get(n->chain1, n->key1), 1);
   if (n->chain2 != kAll) link(p.Get(n->chain2, n->key2), 2);
   ++p.live;
-  by_ref_.emplace(n->ref, n);
+  if (by_ref_.size() <= n->ref) by_ref_.resize(n->ref + 1, nullptr);
+  by_ref_[n->ref] = n;
   return n->ref;
 }
 
@@ -325,7 +337,7 @@ void FactStore::EraseNode(FactNode* n) {
   if (n->erased) return;
   n->erased = true;
   --n->pred->live;
-  by_ref_.erase(n->ref);
+  by_ref_[n->ref] = nullptr;
   if (n->pins == 0) Unlink(n);
 }
 
@@ -343,7 +355,7 @@ void FactStore::Unlink(FactNode* n) {
   unlink(kAll, 0, 0);
   unlink(n->chain1, n->key1, 1);
   if (n->chain2 != kAll) unlink(n->chain2, n->key2, 2);
-  delete n;
+  ReleaseNode(n);
 }
 
 bool FactStore::RemoveFirst(Term pattern) {
@@ -402,16 +414,15 @@ void FactStore::ForEach(AtomId functor, std::uint32_t arity, const std::function
 }
 
 Term FactStore::TermOf(Ref ref) const {
-  auto it = by_ref_.find(ref);
-  if (it == by_ref_.end()) return Term();
-  const FactNode* n = it->second;
+  const FactNode* n = NodeOf(ref);
+  if (n == nullptr) return Term();
   return n->ground ? n->term : Copy(n->term);
 }
 
 bool FactStore::Erase(Ref ref) {
-  auto it = by_ref_.find(ref);
-  if (it == by_ref_.end()) return false;
-  EraseNode(it->second);
+  FactNode* n = NodeOf(ref);
+  if (n == nullptr) return false;
+  EraseNode(n);
   return true;
 }
 
@@ -457,11 +468,9 @@ std::vector<Ref> FactStore::RecordedRefs(Term key) const {
 }
 
 bool FactStore::Replace(Ref ref, Term t) {
-  auto it = by_ref_.find(ref);
-  if (it == by_ref_.end()) return false;
-  FactNode* n = it->second;
-  n->term = Copy(t);
-  n->ground = IsGround(n->term);
+  FactNode* n = NodeOf(ref);
+  if (n == nullptr) return false;
+  n->term = Copy(t, &n->ground);
   return true;
 }
 

@@ -144,9 +144,17 @@ class FactStore {
   void EraseNode(FactNode* n);
   void Unpin(FactNode* n);
   void Unlink(FactNode* n);
+  // Nodes come from chunks and go back to a free list.
+  FactNode* NewNode();
+  void ReleaseNode(FactNode* n);
+  FactNode* NodeOf(Ref ref) const;  // nullptr when erased or never made
 
+  static constexpr std::size_t kNodesPerChunk = 1024;
   std::unordered_map<std::uint64_t, std::unique_ptr<Predicate>> predicates_;
-  std::unordered_map<Ref, FactNode*> by_ref_;
+  std::vector<FactNode*> by_ref_;  // live nodes by reference number
+  std::vector<std::unique_ptr<FactNode[]>> node_chunks_;
+  std::size_t chunk_used_ = 0;
+  FactNode* free_nodes_ = nullptr;
   std::array<std::int32_t, 32> counters_{};
   Ref next_ref_ = 1;
 };

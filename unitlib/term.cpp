@@ -434,17 +434,22 @@ namespace {
 // Whether t holds no unbound variable; with through_bindings false, whether it holds no
 // variable at all, bound or not (so that it can be shared as it is).
 bool NoVariables(std::uint64_t t, bool through_bindings) {
-  static std::vector<std::uint64_t> todo;
+  static std::vector<std::uint64_t> todo;  // compound terms whose arguments are still to see
   todo.clear();
-  todo.push_back(t);
-  while (!todo.empty()) {
-    std::uint64_t x = through_bindings ? DerefBits(todo.back()) : todo.back();
-    todo.pop_back();
+  auto see = [&](std::uint64_t x) {  // false for a variable
+    if (through_bindings) x = DerefBits(x);
     std::uint64_t tag = TA::Tag(x);
     if (tag == kVar) return false;
-    if (IsCompoundTag(tag)) {
-      const std::uint64_t* args = ArgsOf(x);
-      todo.insert(todo.end(), args, args + ArityOf(x));
+    if (IsCompoundTag(tag)) todo.push_back(x);
+    return true;
+  };
+  if (!see(t)) return false;
+  while (!todo.empty()) {
+    std::uint64_t x = todo.back();
+    todo.pop_back();
+    const std::uint64_t* args = ArgsOf(x);
+    for (std::uint32_t i = 0, n = ArityOf(x); i < n; ++i) {
+      if (!see(args[i])) return false;
     }
   }
   return true;
@@ -453,7 +458,10 @@ bool NoVariables(std::uint64_t t, bool through_bindings) {
 
 bool IsGround(Term t) { return t.IsValid() && NoVariables(TA::Bits(t), true); }
 
-Term Copy(Term t) {
+Term Copy(Term t) { return Copy(t, nullptr); }
+
+Term Copy(Term t, bool* ground) {
+  if (ground) *ground = false;
   if (!t.IsValid()) return t;
   // Post-order rebuild with an explicit stack; a compound term whose arguments all come back
   // unchanged is shared instead of rebuilt.
@@ -462,7 +470,10 @@ Term Copy(Term t) {
     std::uint32_t next_arg;
     std::size_t base;
   };
-  if (NoVariables(TA::Bits(t), false)) return t;
+  if (NoVariables(TA::Bits(t), false)) {
+    if (ground) *ground = true;
+    return t;
+  }
   std::unordered_map<std::uint64_t, std::uint64_t> fresh;  // old variable -> new variable
   std::vector<Frame> stack;
   std::vector<std::uint64_t> results;
@@ -509,7 +520,9 @@ Term Copy(Term t) {
     results.push_back(out);
     stack.pop_back();
   }
-  return Term::FromBits(results.back());
+  Term copy = Term::FromBits(results.back());
+  if (ground) *ground = IsGround(copy);
+  return copy;
 }
 
 void SortKeepDuplicates(std::vector<Term>& terms) {

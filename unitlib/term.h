@@ -210,6 +210,8 @@ inline bool Identical(Term a, Term b) { return Compare(a, b) == 0; }
 // A copy in which every unbound variable is replaced by a fresh one (shared variables stay
 // shared). Ground subterms are shared, not copied.
 Term Copy(Term t);
+// The same; *ground tells whether the copy holds no variable.
+Term Copy(Term t, bool* ground);
 bool IsGround(Term t);
 // The stable sort by the standard order that keeps duplicates.
 void SortKeepDuplicates(std::vector<Term>& terms);
