@@ -239,13 +239,15 @@ int SearchTable(int table, int start, KnobType type, const char* invalid) {
     last = e;
 }
 
-// A free entry of the type: most often the one right after the last one allocated.
+// A free entry of the type: most often found among the 64 entries of the free map's word that
+// holds the one right after the last one allocated, the first place the search looks at.
 [[gnu::always_inline]] inline Term AllocateEntry(KnobType type, int& cur, int& last, int capacity) {
     Knob& k = g.knobs[static_cast<std::size_t>(cur)];
     int next = last + 1;
-    if (!k.full && next < capacity && (k.free[static_cast<std::size_t>(next) >> 6] >> (next & 63) & 1) != 0) {
-        last = next;
-        MarkUsed(k, next);
+    std::uint64_t word = next < capacity ? k.free[static_cast<std::size_t>(next) >> 6] >> (next & 63) : 0;
+    if (!k.full && word != 0) {
+        last = next + __builtin_ctzll(word);  // below capacity: the map has no bits past it
+        MarkUsed(k, last);
     } else {
         Allocate(type, cur, last, capacity);
         MarkUsed(g.knobs[static_cast<std::size_t>(cur)], last);
