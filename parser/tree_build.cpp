@@ -24,11 +24,6 @@ Term DetailedOnly(Term t) {
 
 void Discard(Term t) { FreeTerm(t); }
 
-Term Pruned(std::initializer_list<Term> parts) {
-    for (Term t : parts) FreeTerm(t);
-    return kDontcare;
-}
-
 Term DetailedExtendLastList(Term old, int arity, Term x) {
     return Detailed() ? ExtendLastList(old, arity, x) : Pruned({old, x});
 }

@@ -40,7 +40,10 @@ void Discard(Term t);
 // Append and ExtendLastList.
 inline bool Detailed() { return DetailLevel() > 2; }
 // Releases the parts of a pruned node; dontcare.
-Term Pruned(std::initializer_list<Term> parts);
+inline Term Pruned(std::initializer_list<Term> parts) {
+    for (Term t : parts) FreeTerm(t);
+    return kDontcare;
+}
 inline Term DetailedNode(Functor f, std::initializer_list<Term> args = {}) {
     return Detailed() ? Structure(f, args) : Pruned(args);
 }
