@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -89,16 +90,15 @@ struct PackedWord {
 
 constexpr std::size_t kLongestKeyword = 9;  // EXCEPTION, PROCEDURE, TERMINATE
 
-// Packs an identifier (letters, digits, underscores). Clearing bit 5 of each byte upper-cases a
-// letter; digits and the underscore become bytes that no letter has, so an identifier that
-// holds one still never matches a reserved word.
+// Packs an identifier (letters, digits, underscores) of up to 16 characters. Clearing bit 5 of
+// each byte upper-cases a letter; digits and the underscore become bytes that no letter has, so
+// an identifier that holds one still never matches a reserved word.
 constexpr PackedWord Pack(std::string_view text) {
-    PackedWord w;
-    for (std::size_t i = 0; i < text.size() && i < 8; ++i)
-        w.low |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]) & 0xDF) << (8 * i);
-    for (std::size_t i = 8; i < text.size(); ++i)
-        w.high |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]) & 0xDF) << (8 * (i - 8));
-    return w;
+    std::array<char, 16> bytes{};
+    std::copy(text.begin(), text.end(), bytes.begin());
+    auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(bytes);
+    constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFu;  // bit 5 of every byte cleared
+    return PackedWord{halves[0] & kFold, halves[1] & kFold};
 }
 
 constexpr std::size_t kHashSize = 256;
