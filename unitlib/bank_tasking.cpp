@@ -23,6 +23,7 @@ void Bank::AlternativeAttribute(std::vector<Term>& attrs) {
 
 bool Bank::HandleTasking(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
   const Words& w = W();
+  if (!w.Has(node.Functor(), Words::kTasking)) return false;  // neither a tasking statement nor a call
   // A statement outside every entity has no owner and makes no record.
   bool owned = ctx.ids.Deref().IsList();
   auto visit = [&](Term t, const Ctx& c) { stack.push_back(Frame{Frame::kVisit, t, c}); };

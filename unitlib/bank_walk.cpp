@@ -17,22 +17,9 @@ using ul::Term;
 
 namespace {
 
-bool IsRegionKind(ul::AtomId k) {
-  const Words& w = W();
-  return k == w.subprogram_d || k == w.subprogram_b || k == w.package_d || k == w.package_b ||
-         k == w.task_d || k == w.task_b || k == w.b_stub || k == w.generic_d;
-}
-
-bool IsBodyKind(ul::AtomId k) {
-  const Words& w = W();
-  return k == w.subprogram_b || k == w.package_b || k == w.task_b;
-}
-
-bool IsDeclarationFunctor(ul::AtomId f) {
-  const Words& w = W();
-  return IsRegionKind(f) || f == w.generic_instantiation || f == w.object_d || f == w.number_d ||
-         f == w.type_d || f == w.subtype_d || f == w.entry_d || f == w.renaming_d || f == w.exception_d;
-}
+bool IsRegionKind(ul::AtomId k) { return W().Has(k, Words::kRegion); }
+bool IsBodyKind(ul::AtomId k) { return W().Has(k, Words::kBody); }
+bool IsDeclarationFunctor(ul::AtomId f) { return W().Has(f, Words::kDeclaration); }
 
 Term Pair(ul::AtomId k, Term v) { return Term::Pair(Term::Atom(k), v); }
 

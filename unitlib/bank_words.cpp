@@ -2,8 +2,6 @@
 
 namespace bank {
 
-namespace {
-
 Words MakeWords() {
   auto a = [](const char* s) { return ul::Intern(s); };
   Words w{};
@@ -95,14 +93,23 @@ Words MakeWords() {
   w.time = a("time");
   w.date = a("date");
   w.call_kind_function = a("function_call");
+  auto give = [&w](std::initializer_list<ul::AtomId> functors, Words::Role role) {
+    for (ul::AtomId f : functors) {
+      if (f >= w.roles.size()) w.roles.resize(f + 1, 0);
+      w.roles[f] |= role;
+    }
+  };
+  give({w.subprogram_d, w.subprogram_b, w.package_d, w.package_b, w.task_d, w.task_b, w.b_stub, w.generic_d},
+       Words::kRegion);
+  give({w.subprogram_b, w.package_b, w.task_b}, Words::kBody);
+  give({w.subprogram_d, w.subprogram_b, w.package_d, w.package_b, w.task_d, w.task_b, w.b_stub, w.generic_d,
+        w.generic_instantiation, w.object_d, w.number_d, w.type_d, w.subtype_d, w.entry_d, w.renaming_d,
+        w.exception_d},
+       Words::kDeclaration);
+  give({w.terminate_alternative, w.selective_wait, w.select_alternative, w.accept_stmt, w.delay_alternative,
+        w.call_stmt, w.entry_call_stmt, w.timed_entry_call, w.conditional_entry_call, w.primary, w.prefix},
+       Words::kTasking);
   return w;
-}
-
-}  // namespace
-
-const Words& W() {
-  static const Words words = MakeWords();
-  return words;
 }
 
 }  // namespace bank

@@ -1,6 +1,9 @@
 // The atoms that unitbank reads in parse trees and writes into the library file, interned once.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "term.h"
 
 namespace bank {
@@ -25,9 +28,24 @@ struct Words {
   ul::AtomId procedure, function, anonymous, spec, body, instance, subprogram_kind, generic_ref,
       alternative, predefined_module, empty, dontcare, constant, declared, withed, used, time,
       date, call_kind_function;
+
+  // What the walk makes of a node by its functor, as bits.
+  enum Role : std::uint8_t {
+    kRegion = 1,       // a declaration with a declarative region
+    kBody = 2,         // a body, whose region continues its declaration's
+    kDeclaration = 4,  // a node that may declare an entity
+    kTasking = 8,      // a tasking statement or a call (terminate_alternative as an atom)
+  };
+  bool Has(ul::AtomId functor, Role role) const { return functor < roles.size() && (roles[functor] & role) != 0; }
+  std::vector<std::uint8_t> roles;  // by atom id
 };
 
+Words MakeWords();
+
 // The interned words (made on first use).
-const Words& W();
+inline const Words& W() {
+  static const Words words = MakeWords();
+  return words;
+}
 
 }  // namespace bank

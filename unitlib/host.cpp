@@ -84,18 +84,36 @@ IoError ReadPart(const std::string& path, std::uint64_t offset, std::uint64_t le
   if (fd < 0) return OpenError(path);
   struct stat st;
   IoError e = IoError::kNone;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) e = IoError::kAccessDenied;
-  std::string buf;
-  while (e == IoError::kNone && out.size() < length) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - out.size(), 1 << 16));
-    buf.resize(want);
-    ssize_t n = ::pread(fd, buf.data(), want, static_cast<off_t>(offset + out.size()));
+  bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) e = IoError::kAccessDenied;
+  // A regular file is read straight into out at the size it has; whatever else there is (a file
+  // that grew, one whose size the system does not tell) comes in pieces behind it.
+  std::uint64_t expect = 0;
+  if (e == IoError::kNone && known && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > offset) {
+    expect = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size) - offset, length);
+  }
+  out.resize(static_cast<std::size_t>(expect));
+  std::size_t got = 0;
+  while (e == IoError::kNone && got < out.size()) {
+    ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno != EINTR) e = FromErrno(errno);
       continue;
     }
     if (n == 0) break;
-    out.append(buf.data(), static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  char buf[1 << 16];
+  while (e == IoError::kNone && got == expect && out.size() < length) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - out.size(), sizeof buf));
+    ssize_t n = ::pread(fd, buf, want, static_cast<off_t>(offset + out.size()));
+    if (n < 0) {
+      if (errno != EINTR) e = FromErrno(errno);
+      continue;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
   return e;

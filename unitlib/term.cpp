@@ -46,12 +46,14 @@ class Symbols {
 
   AtomId Add(std::string_view text) {
     std::uint64_t h = Hash(text);
-    std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t* slots = slots_.data();
+    const Entry* entries = entries_.data();
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-      std::uint32_t slot = slots_[i];
+      std::uint32_t slot = slots[i];
       if (slot == 0) return Insert(text, h, i);
-      AtomId id = slot - 1;
-      if (entries_[id].hash == h && entries_[id].text == text) return id;
+      const Entry& e = entries[slot - 1];
+      if (e.hash == h && SameText(e.text, text)) return slot - 1;
     }
   }
 
@@ -91,7 +93,34 @@ class Symbols {
     return h ^ (h >> 29);
   }
 
-  AtomId Insert(std::string_view text, std::uint64_t h, std::size_t slot) {
+  // Texts of the same length; up to 16 bytes by overlapping word loads within both texts.
+  static bool SameText(std::string_view a, std::string_view b) {
+    std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    auto word8 = [](const char* x) {
+      std::uint64_t w;
+      std::memcpy(&w, x, 8);
+      return w;
+    };
+    auto word4 = [](const char* x) {
+      std::uint32_t w;
+      std::memcpy(&w, x, 4);
+      return w;
+    };
+    if (n >= 8 && n <= 16) return word8(p) == word8(q) && word8(p + n - 8) == word8(q + n - 8);
+    if (n >= 4 && n < 8) return word4(p) == word4(q) && word4(p + n - 4) == word4(q + n - 4);
+    if (n < 4) {
+      for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i]) return false;
+      }
+      return true;
+    }
+    return std::memcmp(p, q, n) == 0;
+  }
+
+  [[gnu::noinline]] AtomId Insert(std::string_view text, std::uint64_t h, std::size_t slot) {
     AtomId id = static_cast<AtomId>(entries_.size());
     entries_.push_back({Store(text), h});
     slots_[slot] = id + 1;

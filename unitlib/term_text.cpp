@@ -17,7 +17,10 @@ namespace ul {
 namespace {
 
 // Character classes, one table lookup each.
-enum : std::uint8_t { kLayout = 1, kLower = 2, kUpper = 4, kDigit = 8, kUnderscore = 16, kSymbol = 32 };
+enum : std::uint8_t {
+  kLayout = 1, kLower = 2, kUpper = 4, kDigit = 8, kUnderscore = 16, kSymbol = 32,
+  kCommentStart = 64,  // "%" and "/"
+};
 
 struct CharClasses {
   std::uint8_t of[256] = {};
@@ -30,6 +33,8 @@ struct CharClasses {
     }
     of[static_cast<unsigned char>('_')] |= kUnderscore;
     for (const char* p = "#&*+-./:<=>?@\\^"; *p; ++p) of[static_cast<unsigned char>(*p)] |= kSymbol;
+    of[static_cast<unsigned char>('%')] |= kCommentStart;
+    of[static_cast<unsigned char>('/')] |= kCommentStart;
   }
 };
 constexpr CharClasses kClasses;
@@ -110,6 +115,11 @@ class Lexer {
 
   // Skips layout and comments. At the start of a clause a Ctrl-Z is the end of the text.
   void SkipLayout(bool clause_start) {
+    if (p_ < end_ && !Has(*p_, kLayout | kCommentStart)) return;  // a token follows at once
+    SkipLayoutAndComments(clause_start);
+  }
+
+  [[gnu::noinline]] void SkipLayoutAndComments(bool clause_start) {
     const char* p = p_;
     const char* const e = end_;
     while (p < e) {
@@ -132,7 +142,7 @@ class Lexer {
   }
 
   // Reads the next token; false on an error, which error() then tells.
-  bool Next(Token& t, bool clause_start) {
+  [[gnu::always_inline]] bool Next(Token& t, bool clause_start) {
     SkipLayout(clause_start);
     const char* p = p_;
     const char* const e = end_;
@@ -363,6 +373,47 @@ struct ParseFailure {
   int code;
 };
 
+// The atoms of the texts met lately, so that a name the reader sees again and again (functors,
+// identifiers) is found without hashing it into the symbol table. Texts of 1 to 16 bytes are
+// held as two words that cover all their bytes.
+class AtomCache {
+ public:
+  AtomId Intern(std::string_view text) {
+    std::size_t n = text.size();
+    if (n == 0 || n > 16) return ul::Intern(text);
+    const char* p = text.data();
+    std::uint64_t head, tail = 0;
+    if (n >= 8) {
+      head = Load<std::uint64_t>(p);
+      tail = Load<std::uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+      head = Load<std::uint32_t>(p) | (std::uint64_t{Load<std::uint32_t>(p + n - 4)} << 32);
+    } else {
+      auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+      head = byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16);
+    }
+    Slot& s = slots_[((head ^ (tail * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull + n) >> (64 - kBits)];
+    if (s.size == n && s.head == head && s.tail == tail) return s.id;
+    s = {head, tail, static_cast<std::uint32_t>(n), ul::Intern(text)};
+    return s.id;
+  }
+
+ private:
+  template <typename W>
+  static W Load(const char* p) {
+    W w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  }
+  static constexpr int kBits = 9;
+  struct Slot {
+    std::uint64_t head = 0, tail = 0;
+    std::uint32_t size = 0;  // 0: empty
+    AtomId id = 0;
+  };
+  Slot slots_[1 << kBits];
+};
+
 // A stack of plain values that keeps its room between clauses; every operation but growing is
 // inline.
 template <typename T>
@@ -451,7 +502,7 @@ class ClauseParser {
     stack_.push_back({kind, false, functor, items_.size(), operands_.size(), ops_.size()});
   }
 
-  void NextToken(Lexer& lex, Token& t, bool clause_start) {
+  [[gnu::always_inline]] void NextToken(Lexer& lex, Token& t, bool clause_start) {
     if (!lex.Next(t, clause_start)) {
       fatal_ = lex.error().fatal;
       Fail(lex.error().code);
@@ -470,7 +521,7 @@ class ClauseParser {
   Term Primary(const Token& t) {
     switch (t.type) {
       case Tok::kAtom:
-      case Tok::kQuoted: return Term::Atom(t.text);
+      case Tok::kQuoted: return Term::Atom(atoms_.Intern(t.text));
       case Tok::kVar: return VarNamed(t.text);
       case Tok::kInt: return Term::Int(static_cast<std::int32_t>(t.ival));
       case Tok::kFloat: return Term::Float(t.fval);
@@ -509,8 +560,19 @@ class ClauseParser {
     operands_.push_back({Term::Struct(op.name, {lhs.term, rhs.term}), op.priority});
   }
 
-  // The finished expression of the context's current item.
+  // The finished expression of the context's current item. Mostly it is one operand without
+  // operators, taken at once.
   Term FinishItem(const Context& c) {
+    if (ops_.size() == c.ops_base && operands_.size() == c.operands_base + 1 &&
+        operands_.back().priority <= c.max_priority()) {
+      Term t = operands_.back().term;
+      operands_.pop_back();
+      return t;
+    }
+    return ReduceItem(c);
+  }
+
+  [[gnu::noinline]] Term ReduceItem(const Context& c) {
     while (ops_.size() > c.ops_base) ReduceOne();
     if (operands_.size() != c.operands_base + 1) Fail(kErrOperators);
     Operand x = PopOperand();
@@ -566,7 +628,7 @@ class ClauseParser {
       if (t.type == Tok::kEof) Fail(kErrClauseOpen);
       if (expect_operand) {
         if ((t.type == Tok::kAtom || t.type == Tok::kQuoted) && t.functional) {
-          AtomId f = Intern(t.text);
+          AtomId f = atoms_.Intern(t.text);
           NextToken(lex, n, false);  // the "("
           Open(Ctx::kArgs, f);
         } else if (IsOpening(t)) {
@@ -671,6 +733,7 @@ class ClauseParser {
   WorkStack<Operand> operands_;
   WorkStack<Op> ops_;
   std::string decoded_;  // the text of the last token that needed decoding
+  AtomCache atoms_;
   std::unordered_map<std::string_view, Term> vars_;  // names are views of the source
   int tokens_read_ = 0;  // tokens of the clause read so far (for the error report)
   bool fatal_ = false;
