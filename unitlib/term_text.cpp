@@ -71,7 +71,6 @@ struct Token {
   std::string_view text;    // atom, variable, string or code-list text
   std::int64_t ival = 0;
   double fval = 0;
-  std::size_t begin = 0, end = 0;  // source range
 };
 
 // Syntax errors, numbered as the programs report them.
@@ -147,10 +146,8 @@ class Lexer {
     const char* p = p_;
     const char* const e = end_;
     t.functional = false;
-    t.begin = pos();
     if (p >= e || (clause_start && *p == kCtrlZ)) {
       t.type = Tok::kEof;
-      t.end = t.begin;
       return true;
     }
     unsigned char c = *p;
@@ -220,7 +217,6 @@ class Lexer {
           }
       }
     }
-    t.end = pos();
     if (ok && (t.type == Tok::kAtom || t.type == Tok::kQuoted) && p_ < e && *p_ == '(') t.functional = true;
     return ok;
   }
@@ -664,29 +660,40 @@ class ClauseParser {
         continue;
       }
       // An operand has been read: an operator, a separator or a closing token follows.
-      if (IsPunct(t, ',') && (c.kind == Ctx::kArgs || c.kind == Ctx::kList)) {
-        if (c.in_tail) Fail(kErrList);
-        items_.push_back(FinishItem(c));
-        expect_operand = true;
-      } else if (IsPunct(t, '|')) {
-        if (c.kind != Ctx::kList) Fail(c.kind == Ctx::kArgs ? kErrParen : kErrPunctuation);
-        if (c.in_tail) Fail(kErrList);
-        items_.push_back(FinishItem(c));
-        c.in_tail = true;
-        expect_operand = true;
-      } else if (IsPunct(t, ',')) {
-        PushInfix(c, atoms::kComma, *InfixOp(","));
-        expect_operand = true;
+      if (t.type == Tok::kPunct) {
+        switch (t.punct) {
+          case ',':
+            if (c.kind == Ctx::kArgs || c.kind == Ctx::kList) {
+              if (c.in_tail) Fail(kErrList);
+              items_.push_back(FinishItem(c));
+            } else {
+              PushInfix(c, atoms::kComma, *InfixOp(","));
+            }
+            break;
+          case '|':
+            if (c.kind != Ctx::kList) Fail(c.kind == Ctx::kArgs ? kErrParen : kErrPunctuation);
+            if (c.in_tail) Fail(kErrList);
+            items_.push_back(FinishItem(c));
+            c.in_tail = true;
+            break;
+          case ')':
+          case ']':
+          case '}': {
+            char want = c.kind == Ctx::kList ? ']' : c.kind == Ctx::kCurly ? '}' : ')';
+            if (c.kind == Ctx::kTop) Fail(kErrPunctuation);
+            if (t.punct != want) Fail(MismatchError(c.kind));
+            Term value = Close(c);
+            stack_.pop_back();
+            operands_.push_back({value, 0});
+            break;
+          }
+          default:
+            Fail(kErrOperators);  // an opening bracket after an operand
+        }
+        expect_operand = t.punct == ',' || t.punct == '|';
       } else if (IsNeck(t)) {
         PushInfix(c, atoms::kNeck, *InfixOp(":-"));
         expect_operand = true;
-      } else if (IsPunct(t, ')') || IsPunct(t, ']') || IsPunct(t, '}')) {
-        char want = c.kind == Ctx::kList ? ']' : c.kind == Ctx::kCurly ? '}' : ')';
-        if (c.kind == Ctx::kTop) Fail(kErrPunctuation);
-        if (t.punct != want) Fail(MismatchError(c.kind));
-        Term value = Close(c);
-        stack_.pop_back();
-        operands_.push_back({value, 0});
       } else if (t.type == Tok::kEnd) {
         if (c.kind != Ctx::kTop) Fail(MismatchError(c.kind));
         return FinishItem(c);
@@ -719,9 +726,11 @@ class ClauseParser {
     Lexer again(r_.text_, start, scratch);
     Token t;
     for (int i = 0; i < tokens_read_; ++i) {
+      again.SkipLayout(i == 0);
+      std::size_t begin = again.pos();
       again.Next(t, i == 0);
       if (i > 0) msg.push_back(' ');
-      msg.append(r_.text_.substr(t.begin, t.end - t.begin));
+      msg.append(r_.text_.substr(begin, again.pos() - begin));
     }
     msg.append(kLineEnd);
     CurrentHost().Err(msg);
