@@ -810,13 +810,26 @@ bool AtomNeedsNoQuotes(std::string_view text) {
 
 namespace {
 
+// The text between quotes, each quote and back-quote doubled; runs without them go in whole.
 void AppendQuoted(std::string& out, std::string_view text, char q) {
   out.push_back(q);
-  for (char c : text) {
-    if (c == q || c == '`') out.push_back(c);
-    out.push_back(c);
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == q || text[i] == '`') {
+      out.append(text.substr(from, i + 1 - from));
+      from = i;  // the character goes in a second time with the next run
+    }
   }
+  out.append(text.substr(from));
   out.push_back(q);
+}
+
+// AtomNeedsNoQuotes, worked out once per atom.
+bool BareAtom(AtomId id) {
+  static std::vector<std::int8_t> known;  // -1: not yet worked out
+  if (id >= known.size()) known.resize(std::max<std::size_t>(id + 1, known.size() * 2), -1);
+  if (known[id] < 0) known[id] = AtomNeedsNoQuotes(SymbolText(id)) ? 1 : 0;
+  return known[id] == 1;
 }
 
 void AppendHex4(std::string& out, std::uint32_t n) {
@@ -858,8 +871,8 @@ void TermWriter::Write(Term root, std::string& out) {
   static std::vector<Item> todo;  // reused: writing allocates no work stack per term
   todo.clear();
   todo.push_back({Item::kTerm, root, 1200, {}});
-  auto atom_text = [&](std::string_view s) {
-    if (quoted_ && !AtomNeedsNoQuotes(s)) AppendQuoted(out, s, '\''); else out.append(s);
+  auto atom_text = [&](AtomId a) {
+    if (quoted_ && !BareAtom(a)) AppendQuoted(out, SymbolText(a), '\''); else out.append(SymbolText(a));
   };
   while (!todo.empty()) {
     Item it = todo.back();
@@ -882,10 +895,8 @@ void TermWriter::Write(Term root, std::string& out) {
     }
     switch (t.kind()) {
       case Kind::kVar: {
-        auto [pos, added] = var_numbers_.try_emplace(t.bits(), 0);
-        if (added) pos->second = static_cast<std::uint32_t>(var_numbers_.size());
         out.push_back('_');
-        AppendHex4(out, pos->second);
+        AppendHex4(out, VarNumber(t.bits()));
         break;
       }
       case Kind::kInt: {
@@ -901,7 +912,7 @@ void TermWriter::Write(Term root, std::string& out) {
           out.append(t.Text());
           out.push_back(')');
         } else {
-          atom_text(t.Text());
+          atom_text(t.Symbol());
         }
         break;
       case Kind::kString:
@@ -932,7 +943,7 @@ void TermWriter::Write(Term root, std::string& out) {
           break;
         }
         if (quoted_ && t.Text() == "[]") AppendQuoted(out, "[]", '\'');  // "[](" would read as [] and "("
-        else atom_text(t.Text());
+        else atom_text(t.Functor());
         out.push_back('(');
         todo.push_back({Item::kText, Term(), 0, ")"});
         for (std::uint32_t i = t.Arity(); i >= 1; --i) {
@@ -943,6 +954,19 @@ void TermWriter::Write(Term root, std::string& out) {
       }
     }
   }
+}
+
+std::uint32_t TermWriter::VarNumber(std::uint64_t var) {
+  for (std::size_t i = 0; i < few_count_; ++i) {
+    if (few_vars_[i].first == var) return few_vars_[i].second;
+  }
+  if (more_vars_.empty() && few_count_ < kFewVars) {
+    few_vars_[few_count_] = {var, static_cast<std::uint32_t>(few_count_ + 1)};
+    return static_cast<std::uint32_t>(++few_count_);
+  }
+  auto [pos, added] = more_vars_.try_emplace(var, 0);
+  if (added) pos->second = static_cast<std::uint32_t>(kFewVars + more_vars_.size());
+  return pos->second;
 }
 
 std::string WritePlain(Term t) { return TermWriter(false).ToString(t); }

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "term.h"
@@ -74,8 +75,15 @@ class TermWriter {
   }
 
  private:
+  // The number of a variable: 1 for the first one met, 2 for the next, ...
+  std::uint32_t VarNumber(std::uint64_t var);
+
   bool quoted_;
-  std::unordered_map<std::uint64_t, std::uint32_t> var_numbers_;
+  // The first variables of a clause are few and kept in place; more go into a map.
+  static constexpr std::size_t kFewVars = 16;
+  std::pair<std::uint64_t, std::uint32_t> few_vars_[kFewVars];
+  std::size_t few_count_ = 0;
+  std::unordered_map<std::uint64_t, std::uint32_t> more_vars_;
 };
 
 // One term in plain or quoted form, with its own variable numbering.
