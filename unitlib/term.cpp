@@ -167,10 +167,11 @@ Symbols& SymbolTable() {
 
 // The term heap: chunks of words that are never given back, so no term a program holds can
 // dangle. It is constant-initialised and has no destructor, so it is ready before any other
-// static object and stays valid until the process ends.
+// static object and stays valid until the process ends. The first word of each chunk links to
+// the chunk before it, so that every chunk stays reachable (leak checkers see no loss).
 struct Heap {
   static constexpr std::size_t kChunkWords = std::size_t{1} << 17;
-  std::uint64_t* chunk = nullptr;  // the words of the current chunk
+  std::uint64_t* chunk = nullptr;  // the current chunk: its link word, then its terms
   std::uint64_t* next = nullptr;
   std::size_t left = 0;
   std::uint64_t retired_words = 0;  // words used in the chunks before the current one
@@ -186,13 +187,16 @@ struct Heap {
 
   void NewChunk(std::size_t words) {
     std::size_t n = std::max(words, kChunkWords);
-    retired_words += static_cast<std::uint64_t>(next - chunk);
-    chunk = new std::uint64_t[n];
-    next = chunk;
+    retired_words += used_in_chunk();
+    auto* c = new std::uint64_t[n + 1];
+    c[0] = reinterpret_cast<std::uint64_t>(chunk);
+    chunk = c;
+    next = c + 1;
     left = n;
   }
 
-  std::uint64_t used_words() const { return retired_words + static_cast<std::uint64_t>(next - chunk); }
+  std::uint64_t used_in_chunk() const { return chunk ? static_cast<std::uint64_t>(next - (chunk + 1)) : 0; }
+  std::uint64_t used_words() const { return retired_words + used_in_chunk(); }
 };
 
 constinit Heap g_heap;
