@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times td_syntax (level 3) and then unitbank on a generated multi-unit Ada 83 program of at
 # least LINES lines: packages with specs and bodies in files of their own, each withing and
-# calling the one before it, with tasks, selects, generics and TEXT_IO calls. A benchmark, not
-# a test.
+# calling the one before it, with tasks, selects, generics and TEXT_IO calls; with GNU time at
+# /usr/bin/time also unitbank's peak resident memory. A benchmark, not a test.
 #
 #   bench/unitbank_bench.sh [BUILD_DIR] [LINES]     (defaults: build, 100000)
 set -euo pipefail
@@ -131,10 +131,17 @@ cd "$work"
 t0=$(date +%s.%N)
 "$bin/td_syntax" -l3 -r=files.ARG @sources.lst . > /dev/null
 t1=$(date +%s.%N)
-"$bin/unitbank" @files.ARG,lib.PAL, > unitbank.log
+if [ -x /usr/bin/time ]; then  # GNU time, for the peak resident memory
+  /usr/bin/time -f %M -o peak.kb "$bin/unitbank" @files.ARG,lib.PAL, > unitbank.log
+else
+  "$bin/unitbank" @files.ARG,lib.PAL, > unitbank.log
+fi
 t2=$(date +%s.%N)
 par=$(cat ./*.par | wc -c)
 echo "Ada:        $lines lines in $((2 * n)) files, $bytes bytes"
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 echo "td_syntax:  $(seconds "$t0" "$t1") s  ($par bytes of parse files)"
 echo "unitbank:   $(seconds "$t1" "$t2") s  ($(wc -l < lib.PAL) library facts, $(grep -c '^call_info' lib.PAL) calls)"
+if [ -s peak.kb ]; then
+  echo "unitbank peak memory: $(awk '{ printf "%.1f", $1 / 1024 }' peak.kb) MB"
+fi
