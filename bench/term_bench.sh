@@ -3,7 +3,8 @@
 #   bench/term_bench.sh [BUILD_DIR] [CLAUSES] [QUERIES]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-/tmp/build-ulib}"
+build="${1:-$root/build}"
+case $build in /*) ;; *) build=$root/$build ;; esac
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build "$build" --target unitlib > /dev/null
 c++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror -I "$root/unitlib" "$root/bench/term_bench.cpp" \
