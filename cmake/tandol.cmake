@@ -32,7 +32,7 @@ endfunction()
 
 # tandol_tests(TESTBIN LIBRARY [GLOB pattern] [EXCLUDE regex] [PROGRAMS ...]): one GoogleTest
 # binary from every *_test.cpp. Tests find the programs through TANDOL_BIN_DIR and fixtures
-# through TANDOL_SOURCE_DIR.
+# through TANDOL_SOURCE_DIR, and include the shared test support of testing/ (tandol_test.h).
 function(tandol_tests testbin lib)
   cmake_parse_arguments(ARG "" "GLOB;EXCLUDE" "" ${ARGN})
   if(NOT ARG_GLOB)
@@ -46,7 +46,7 @@ function(tandol_tests testbin lib)
     return()
   endif()
   add_executable(${testbin} ${tests})
-  target_link_libraries(${testbin} PRIVATE ${lib} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${testbin} PRIVATE ${lib} tandol_testing GTest::gtest GTest::gtest_main)
   target_compile_definitions(${testbin} PRIVATE
     TANDOL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     TANDOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -59,3 +59,7 @@ function(tandol_tests testbin lib)
   endforeach()
   gtest_discover_tests(${testbin} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# The shared test support: tandol_testing gives every test binary the include directory of
+# testing/tandol_test.h; the folder has tests of its own.
+add_subdirectory(${CMAKE_SOURCE_DIR}/testing ${CMAKE_BINARY_DIR}/testing)
