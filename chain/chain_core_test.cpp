@@ -77,14 +77,14 @@ TEST_F(ChainTemporaryNames, ComeFromTheLowestSixDigitsOfTheProcessNumber) {
         EXPECT_EQ(settings.argument_file, temp() + "/" + name + ".ARG");
         EXPECT_EQ(settings.library_file, temp() + "/" + name + ".PAL");
         // The argument file is reserved; the library file is left to unitbank.
-        EXPECT_EQ(read_text(settings.argument_file), "");
+        EXPECT_EQ(read_file(settings.argument_file), "");
         EXPECT_FALSE(fs::exists(settings.library_file));
     }
 }
 
 TEST_F(ChainTemporaryNames, ATakenNameMovesOnThroughTheLetters) {
     fs::create_symlink("nowhere", scratch.path() / "TDb00042.ARG");  // a dangling link is taken
-    write_text(scratch.path() / "TDc00042.PAL", "");                  // so is a stale library
+    write_file(scratch.path() / "TDc00042.PAL", "");                  // so is a stale library
     const char* expected[] = {"TD000042", "TDa00042", "TDd00042", "TDe00042"};
     for (const char* name : expected) {
         RunSettings settings;  // the runs before still hold their files
@@ -96,18 +96,18 @@ TEST_F(ChainTemporaryNames, ATakenNameMovesOnThroughTheLetters) {
 }
 
 TEST_F(ChainTemporaryNames, TheReservationItselfDecidesWhenAnotherRunTakesTheNameMeanwhile) {
-    write_text(scratch.path() / "TD000042.ARG", "another run's list");
+    write_file(scratch.path() / "TD000042.ARG", "another run's list");
     system.blind = true;
     RunSettings settings;
     ASSERT_EQ(make(settings), 0);
     EXPECT_EQ(settings.argument_file, temp() + "/TDa00042.ARG");
-    EXPECT_EQ(read_text(scratch.path() / "TD000042.ARG"), "another run's list");
+    EXPECT_EQ(read_file(scratch.path() / "TD000042.ARG"), "another run's list");
 }
 
 TEST_F(ChainTemporaryNames, NoFreeNameOrNoDirectoryStopsTheRun) {
-    write_text(scratch.path() / "TD000042.ARG", "");
+    write_file(scratch.path() / "TD000042.ARG", "");
     for (char c = 'a'; c <= 'z'; ++c)
-        write_text(scratch.path() / (std::string("TD") + c + "00042.ARG"), "");
+        write_file(scratch.path() / (std::string("TD") + c + "00042.ARG"), "");
     EXPECT_EQ(chain::run_chain({"a.ada"}, system), 1);
     EXPECT_EQ(system.err, "chainrun: Cannot create temporary file " + temp() +
                               "/TDz00042.ARG: File exists\n");
@@ -127,14 +127,14 @@ void act_as_children(ScriptedSystem& system, const std::string& temp) {
         if (argv[0] == "td_syntax") {
             std::string listing;
             for (const char* name : {"/A.par", "/B.par"}) {
-                write_text(temp + name, "ada_file.\r\n");
+                write_file(temp + name, "ada_file.\r\n");
                 listing += temp + name + "\r\n";
             }
-            write_text(argv[1].substr(3), listing);
+            write_file(argv[1].substr(3), listing);
         } else if (argv[0] == "unitbank") {
             std::string fields = argv[1];
             std::size_t first = fields.find(',');
-            write_text(fields.substr(first + 1, fields.find(',', first + 1) - first - 1), "");
+            write_file(fields.substr(first + 1, fields.find(',', first + 1) - first - 1), "");
         }
     };
 }

@@ -2,7 +2,6 @@
 // which temporary file, and how failures, signals and Ctrl-C end a run. The children are
 // stand-ins (stubs/chain_stub.cpp) that log what they were given and what files they found.
 #include <pty.h>
-#include <regex>
 #include <sys/stat.h>
 #include <termios.h>
 
@@ -37,6 +36,15 @@ std::string expand(std::string text, const Sandbox& sandbox) {
             text.replace(at, key.size(), value);
     }
     return text;
+}
+
+// Whether the name is the directory's text followed by TD, six digits and .ARG.
+bool is_argument_file_in(const std::string& name, const std::string& directory) {
+    if (!name.starts_with(directory)) return false;
+    std::string_view rest = std::string_view(name).substr(directory.size());
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return rest.size() == 12 && rest.starts_with("TD") && rest.ends_with(".ARG") &&
+           std::all_of(rest.begin() + 2, rest.begin() + 8, digit);
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -76,8 +84,8 @@ TEST(ChainrunCommandLine, BadCommandLinesStopBeforeAnyChildWithStatusOne) {
     for (const StopCase& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
         Sandbox sandbox;
-        write_text(sandbox.work / "my.ini", "ini.");
-        write_text(sandbox.work / "keep.bde", "old diagram");
+        write_file(sandbox.work / "my.ini", "ini.");
+        write_file(sandbox.work / "keep.bde", "old diagram");
         RunResult result = sandbox.run(c.arguments);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.message);
@@ -85,7 +93,7 @@ TEST(ChainrunCommandLine, BadCommandLinesStopBeforeAnyChildWithStatusOne) {
         EXPECT_TRUE(sandbox.invocations().empty());
         EXPECT_TRUE(listing(sandbox.temp).empty());
         EXPECT_EQ(listing(sandbox.work), (std::vector<std::string>{"keep.bde", "my.ini"}));
-        EXPECT_EQ(read_text(sandbox.work / "keep.bde"), "old diagram");
+        EXPECT_EQ(read_file(sandbox.work / "keep.bde"), "old diagram");
     }
 }
 
@@ -127,8 +135,8 @@ TEST(ChainrunCommandLine, EachOptionReachesItsChildrenInItsPlace) {
     for (const ArgumentsCase& c : cases) {
         SCOPED_TRACE(joined(c.arguments));
         Sandbox sandbox;
-        write_text(sandbox.work / "my.ini", "ini.");
-        write_text(sandbox.work / "Zoom.ZOM", "zoom.");
+        write_file(sandbox.work / "my.ini", "ini.");
+        write_file(sandbox.work / "Zoom.ZOM", "zoom.");
         RunResult result = sandbox.run(c.arguments);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
@@ -160,12 +168,12 @@ struct OutputCase {
 
 TEST(ChainrunCommandLine, OutputCheckDeletesOnlyRegularFilesAndNeverTruncatesThroughLinks) {
     const OutputCase cases[] = {
-        {"old.bde", [](const Sandbox& s) { write_text(s.work / "old.bde", "old"); }, true},
+        {"old.bde", [](const Sandbox& s) { write_file(s.work / "old.bde", "old"); }, true},
         {"new.bde", [](const Sandbox&) {}, true},
         {"outdir", [](const Sandbox& s) { fs::create_directory(s.work / "outdir"); }, false},
         {"link.bde",
          [](const Sandbox& s) {
-             write_text(s.work / "target.bde", "target");
+             write_file(s.work / "target.bde", "target");
              fs::create_symlink("target.bde", s.work / "link.bde");
          },
          false},
@@ -198,10 +206,10 @@ TEST(ChainrunCommandLine, OutputCheckDeletesOnlyRegularFilesAndNeverTruncatesThr
         }
     }
     Sandbox sandbox;
-    write_text(sandbox.work / "target.bde", "target");
+    write_file(sandbox.work / "target.bde", "target");
     fs::create_symlink("target.bde", sandbox.work / "link.bde");
     sandbox.run({"a.ada", "link.bde"});
-    EXPECT_EQ(read_text(sandbox.work / "target.bde"), "target");
+    EXPECT_EQ(read_file(sandbox.work / "target.bde"), "target");
 }
 
 // ---------------------------------------------------------------- temporary names
@@ -241,11 +249,7 @@ TEST(ChainrunTemporaryNames, ComeFromTempThenTmpThenTheCurrentDirectory) {
         EXPECT_EQ(result.status, 0);
         std::string directory = expand(c.directory, sandbox);
         std::string arg = argument_file_of(sandbox);
-        EXPECT_TRUE(std::regex_match(arg, std::regex(std::regex_replace(
-                                              directory, std::regex(R"([.^$|()\[\]{}*+?\\])"),
-                                              R"(\$&)") +
-                                          "TD[0-9]{6}\\.ARG")))
-            << arg;
+        EXPECT_TRUE(is_argument_file_in(arg, directory)) << arg;
         std::vector<std::string> expected{"-r=" + arg, "-l2", "a.ada"};
         if (!directory.empty()) expected.push_back(directory);  // an empty one passes nothing
         EXPECT_EQ(sandbox.invocations()[0].arguments, expected);
@@ -410,7 +414,7 @@ TEST(ChainrunFailure, AChildThatCannotBeStartedStopsTheChainWithStatusOne) {
         Sandbox sandbox;
         sandbox.remove_program(c.child);
         if (!c.replacement.empty()) {
-            write_text(sandbox.bin / c.child, c.replacement);
+            write_file(sandbox.bin / c.child, c.replacement);
             fs::permissions(sandbox.bin / c.child, fs::perms::owner_all);
         }
         std::vector<std::string> arguments = c.options;
@@ -473,7 +477,7 @@ TEST(ChainrunKeyWait, ReadsOneKeyFromTheTerminalWithoutEcho) {
     ASSERT_EQ(::ttyname_r(slave, name, sizeof name), 0);
     Sandbox sandbox;
     sandbox.remove_program("td_syntax");
-    pid_t pid = sandbox.start({"a.ada"}, name);
+    Child chainrun = sandbox.start({"a.ada"}, name);
     // Wait until chainrun has put the terminal into single-key mode, then type a key.
     termios mode{};
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -482,7 +486,7 @@ TEST(ChainrunKeyWait, ReadsOneKeyFromTheTerminalWithoutEcho) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_FALSE(mode.c_lflag & (ICANON | ECHO));
     ASSERT_EQ(::write(master, "k", 1), 1);
-    RunResult result = sandbox.finish(pid);
+    RunResult result = chainrun.wait();
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.ends_with(press_key));
     ASSERT_EQ(::tcgetattr(slave, &mode), 0);
