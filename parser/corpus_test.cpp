@@ -19,10 +19,10 @@ std::string Stem(const std::string& path) { return std::filesystem::path(path).s
 
 void ExpectParses(const std::string& file) {
     for (const char* level : {"-l1", "-l2", "-l3"}) {
-        TempDir d;
+        ScratchDir d;
         RunResult r = RunTdSyntax(d.path(), {level, file, d.path()});
         EXPECT_EQ(r.status, 0) << Base(file) << " " << level << ": " << r.err;
-        std::vector<std::string> clauses = Clauses(ReadFile(d / (Stem(file) + ".par")));
+        std::vector<std::string> clauses = Clauses(read_file(d / (Stem(file) + ".par")));
         ASSERT_FALSE(clauses.empty()) << Base(file) << " " << level;
         EXPECT_NE(clauses.back().find(",compilation_unit(context_clause("), std::string::npos)
             << Base(file) << " " << level;
@@ -31,12 +31,12 @@ void ExpectParses(const std::string& file) {
 
 void ExpectRejected(const std::string& file) {
     for (const char* level : {"-l1", "-l2", "-l3"}) {
-        TempDir d;
+        ScratchDir d;
         RunResult r = RunTdSyntax(d.path(), {level, file, d.path()});
         EXPECT_EQ(r.status, 254) << Base(file) << " " << level;
         EXPECT_EQ(r.err.rfind("syntax error: " + file + "(line ", 0), 0u)
             << Base(file) << " " << level << ": " << r.err;
-        EXPECT_FALSE(Exists(d / (Stem(file) + ".par"))) << Base(file) << " " << level;
+        EXPECT_FALSE(fs::exists(d / (Stem(file) + ".par"))) << Base(file) << " " << level;
     }
 }
 
@@ -81,15 +81,15 @@ std::string WithoutOffsets(const std::string& clause) {
 
 TEST(Corpus, CrLfSourcesGiveTheTreesOfLfSources) {
     for (const std::string& f : AdaFiles(CorpusDir("accept"))) {
-        TempDir lf_dir, crlf_dir;
-        std::string text = ReadFile(f);
-        WriteFile(lf_dir / "src.ada", WithLf(text));
-        WriteFile(crlf_dir / "src.ada", WithCrLf(text));
+        ScratchDir lf_dir, crlf_dir;
+        std::string text = read_file(f);
+        write_file(lf_dir / "src.ada", WithLf(text));
+        write_file(crlf_dir / "src.ada", WithCrLf(text));
         ASSERT_EQ(RunTdSyntax(lf_dir.path(), {"src.ada"}).status, 0) << Base(f);
         ASSERT_EQ(RunTdSyntax(crlf_dir.path(), {"src.ada"}).status, 0) << Base(f);
         // Only the byte offsets and lengths of the positions differ.
-        std::vector<std::string> lf = Clauses(ReadFile(lf_dir / "src.par"));
-        std::vector<std::string> crlf = Clauses(ReadFile(crlf_dir / "src.par"));
+        std::vector<std::string> lf = Clauses(read_file(lf_dir / "src.par"));
+        std::vector<std::string> crlf = Clauses(read_file(crlf_dir / "src.par"));
         ASSERT_EQ(lf.size(), crlf.size()) << Base(f);
         for (std::size_t i = 0; i < lf.size(); ++i)
             EXPECT_EQ(WithoutOffsets(lf[i]), WithoutOffsets(crlf[i])) << Base(f);

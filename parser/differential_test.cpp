@@ -13,13 +13,13 @@
 namespace td::grammar_test {
 namespace {
 
-bool CompilerAccepts(const std::string& dir, const std::string& file) {
-    return RunIn(dir, "gcc", {"-c", "-x", "ada", "-gnat83", "-gnats", file}).status == 0;
+bool CompilerAccepts(const fs::path& dir, const std::string& file) {
+    return run_in(dir, {"gcc", "-c", "-x", "ada", "-gnat83", "-gnats", file}).status == 0;
 }
 
 bool HaveAdaCompiler() {
-    TempDir d;
-    WriteFile(d / "probe.ada", "procedure Probe is begin null; end Probe;\n");
+    ScratchDir d;
+    write_file(d / "probe.ada", "procedure Probe is begin null; end Probe;\n");
     return CompilerAccepts(d.path(), "probe.ada");
 }
 
@@ -27,7 +27,7 @@ bool HaveAdaCompiler() {
 std::vector<bool> Parses(const std::string& file) {
     std::vector<bool> outcome;
     for (const char* level : {"-l1", "-l2", "-l3"}) {
-        TempDir d;
+        ScratchDir d;
         outcome.push_back(RunTdSyntax(d.path(), {level, file, d.path()}).status == 0);
     }
     return outcome;
@@ -46,7 +46,7 @@ TEST_F(Differential, TdSyntaxAgreesWithTheCompilersSyntaxCheck) {
     for (const std::string& f : AdaFiles(std::string(TANDOL_SOURCE_DIR) + "/examples/sensor"))
         files.push_back(f);
     for (const std::string& f : files) {
-        TempDir d;
+        ScratchDir d;
         bool accepted = CompilerAccepts(d.path(), f);
         std::vector<bool> parsed = Parses(f);
         for (std::size_t level = 0; level < parsed.size(); ++level)
@@ -58,7 +58,7 @@ TEST_F(Differential, TdSyntaxAgreesWithTheCompilersSyntaxCheck) {
 
 TEST_F(Differential, DeliberateDisagreementsStillDisagree) {
     for (const std::string& f : AdaFiles(CorpusDir("disagree"))) {
-        TempDir d;
+        ScratchDir d;
         bool accepted = CompilerAccepts(d.path(), f);
         bool ours = std::filesystem::path(f).filename().string().rfind("accept_", 0) == 0;
         EXPECT_NE(accepted, ours) << f;

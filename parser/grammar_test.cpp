@@ -27,13 +27,13 @@ std::string LibraryUnitClause(const std::string& module, int n, int unit) {
 }
 
 TEST(GrammarWorkedExamples, PackageWithoutDeclarations) {
-    TempDir d;
-    WriteFile(d / "P.ADA", "package P is end P;\r\n");
+    ScratchDir d;
+    write_file(d / "P.ADA", "package P is end P;\r\n");
     for (const char* level : {"-l1", "-l2", "-l3"}) {
         std::filesystem::remove(d / "P.par");
         RunResult r = RunTdSyntax(d.path(), {level, "P.ADA"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(ReadFile(d / "P.par"),
+        EXPECT_EQ(read_file(d / "P.par"),
                   Header("P", d.path(), "P.ADA") +
                       "\r\n"
                       "keyed_tree(key('P',1),package_d(package_spec(id('P'),basic_d_item_list(\r\n"
@@ -44,11 +44,11 @@ TEST(GrammarWorkedExamples, PackageWithoutDeclarations) {
 }
 
 TEST(GrammarWorkedExamples, ObjectDeclarationInAPackageAtLevelsTwoAndOne) {
-    TempDir d;
-    WriteFile(d / "M.ada", "package P is X : Integer; end P;\n");
+    ScratchDir d;
+    write_file(d / "M.ada", "package P is X : Integer; end P;\n");
     RunResult r = RunTdSyntax(d.path(), {"-l2", "M.ada"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(d / "M.par"),
+    EXPECT_EQ(read_file(d / "M.par"),
               Header("M", d.path(), "M.ada") +
                   "\r\n"
                   "keyed_tree(key('M',1),object_d(id_list([id('X')]),'',subtype_indication(\r\n"
@@ -59,16 +59,16 @@ TEST(GrammarWorkedExamples, ObjectDeclarationInAPackageAtLevelsTwoAndOne) {
                   LibraryUnitClause("M", 3, 2));
 
     // -f is level 2 as well.
-    std::string level2 = ReadFile(d / "M.par");
+    std::string level2 = read_file(d / "M.par");
     std::filesystem::remove(d / "M.par");
     r = RunTdSyntax(d.path(), {"-f", "M.ada"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(d / "M.par"), level2);
+    EXPECT_EQ(read_file(d / "M.par"), level2);
 
     std::filesystem::remove(d / "M.par");
     r = RunTdSyntax(d.path(), {"-l1", "M.ada"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(d / "M.par"),
+    EXPECT_EQ(read_file(d / "M.par"),
               Header("M", d.path(), "M.ada") +
                   "\r\n"
                   "keyed_tree(key('M',1),package_d(package_spec(id('P'),basic_d_item_list(\r\n"
@@ -77,11 +77,11 @@ TEST(GrammarWorkedExamples, ObjectDeclarationInAPackageAtLevelsTwoAndOne) {
 }
 
 TEST(GrammarWorkedExamples, AssignmentStatementAtLevelThree) {
-    TempDir d;
-    WriteFile(d / "M.ada", "procedure P is begin X := Y + 1; end P;\n");
+    ScratchDir d;
+    write_file(d / "M.ada", "procedure P is begin X := Y + 1; end P;\n");
     RunResult r = RunTdSyntax(d.path(), {"M.ada"});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> c = Clauses(ReadFile(d / "M.par"));
+    std::vector<std::string> c = Clauses(read_file(d / "M.par"));
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[0],
               "keyed_tree(key('M',1),stmt(label_list([]),simple_stmt(assignment_stmt(name(id('X')),"
@@ -95,11 +95,11 @@ TEST(GrammarWorkedExamples, AssignmentStatementAtLevelThree) {
 }
 
 TEST(GrammarWorkedExamples, ProcedureBodyAtLevelsOneAndThree) {
-    TempDir d;
-    WriteFile(d / "M.ada", "procedure P is X : Integer; begin null; end P;\n");
+    ScratchDir d;
+    write_file(d / "M.ada", "procedure P is X : Integer; begin null; end P;\n");
     RunResult r = RunTdSyntax(d.path(), {"-l1", "M.ada"});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> c = Clauses(ReadFile(d / "M.par"));
+    std::vector<std::string> c = Clauses(read_file(d / "M.par"));
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[0],
               "keyed_tree(key('M',1),subprogram_b(subprogram_spec(id('P'),empty),d_part("
@@ -108,7 +108,7 @@ TEST(GrammarWorkedExamples, ProcedureBodyAtLevelsOneAndThree) {
     std::filesystem::remove(d / "M.par");
     r = RunTdSyntax(d.path(), {"-l3", "M.ada"});
     ASSERT_EQ(r.status, 0) << r.err;
-    c = Clauses(ReadFile(d / "M.par"));
+    c = Clauses(read_file(d / "M.par"));
     ASSERT_EQ(c.size(), 5u);
     EXPECT_EQ(c[0],
               "keyed_tree(key('M',1),object_d(id_list([id('X')]),'',subtype_indication(type_mark("
@@ -122,46 +122,46 @@ TEST(GrammarWorkedExamples, ProcedureBodyAtLevelsOneAndThree) {
 }
 
 TEST(GrammarWorkedExamples, EmptyFilesAndPragmasOnlyAddNoClause) {
-    TempDir d;
-    WriteFile(d / "E.ada", "");
-    WriteFile(d / "G.ada", "pragma List (Off);\npragma Page;\n-- nothing else\n");
+    ScratchDir d;
+    write_file(d / "E.ada", "");
+    write_file(d / "G.ada", "pragma List (Off);\npragma Page;\n-- nothing else\n");
     for (const char* file : {"E.ada", "G.ada"}) {
         RunResult r = RunTdSyntax(d.path(), {file});
         ASSERT_EQ(r.status, 0) << r.err;
         std::string module(file, 1);
-        EXPECT_EQ(ReadFile(d / (module + ".par")), Header(module, d.path(), file));
+        EXPECT_EQ(read_file(d / (module + ".par")), Header(module, d.path(), file));
     }
 }
 
 TEST(GrammarWorkedExamples, KeysRunOnAcrossUnitsAndFiles) {
-    TempDir d;
-    WriteFile(d / "A.ada", "package A is end A;\npackage B is end B;\n");
-    WriteFile(d / "C.ada", "package C is end C;\n");
-    WriteFile(d / "list", "A.ada C.ada\n");
+    ScratchDir d;
+    write_file(d / "A.ada", "package A is end A;\npackage B is end B;\n");
+    write_file(d / "C.ada", "package C is end C;\n");
+    write_file(d / "list", "A.ada C.ada\n");
     RunResult r = RunTdSyntax(d.path(), {"-r=R.ARG", "@list"});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> a = Clauses(ReadFile(d / "A.par"));
-    std::vector<std::string> c = Clauses(ReadFile(d / "C.par"));
+    std::vector<std::string> a = Clauses(read_file(d / "A.par"));
+    std::vector<std::string> c = Clauses(read_file(d / "C.par"));
     ASSERT_EQ(a.size(), 4u);
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(a[3].rfind("keyed_tree(key('A',4),compilation_unit(", 0), 0u) << a[3];
     EXPECT_EQ(c[0].rfind("keyed_tree(key('C',5),package_d(", 0), 0u) << c[0];
-    EXPECT_EQ(ReadFile(d / "R.ARG"), "A.par\r\nC.par\r\n");
+    EXPECT_EQ(read_file(d / "R.ARG"), "A.par\r\nC.par\r\n");
 }
 
 TEST(GrammarFailures, TheFirstSyntaxErrorEndsTheRunAndDeletesOnlyItsParseFile) {
-    TempDir d;
-    WriteFile(d / "A.ada", "package A is end A;\n");
-    WriteFile(d / "B.ada", "package B is\n   X : Integer := A and B or C;\nend B;\n");
-    WriteFile(d / "C.ada", "package C is end C;\n");
-    WriteFile(d / "list", "A.ada\nB.ada C.ada\n");
+    ScratchDir d;
+    write_file(d / "A.ada", "package A is end A;\n");
+    write_file(d / "B.ada", "package B is\n   X : Integer := A and B or C;\nend B;\n");
+    write_file(d / "C.ada", "package C is end C;\n");
+    write_file(d / "list", "A.ada\nB.ada C.ada\n");
     RunResult r = RunTdSyntax(d.path(), {"-r=R.ARG", "@list"});
     EXPECT_EQ(r.status, 254);
     EXPECT_NE(r.err.find("syntax error: B.ada(line 2, hex 2)\n\n"), std::string::npos) << r.err;
-    EXPECT_TRUE(Exists(d / "A.par"));
-    EXPECT_FALSE(Exists(d / "B.par"));
-    EXPECT_FALSE(Exists(d / "C.par"));
-    EXPECT_EQ(ReadFile(d / "R.ARG"), "A.par\r\n");
+    EXPECT_TRUE(fs::exists(d / "A.par"));
+    EXPECT_FALSE(fs::exists(d / "B.par"));
+    EXPECT_FALSE(fs::exists(d / "C.par"));
+    EXPECT_EQ(read_file(d / "R.ARG"), "A.par\r\n");
 }
 
 TEST(GrammarFailures, SyntaxErrorsTheGrammarDefines) {
@@ -179,20 +179,20 @@ TEST(GrammarFailures, SyntaxErrorsTheGrammarDefines) {
         {"task body as a compilation unit", "task body T is begin null; end T;\n", 1},
     };
     for (const Case& c : cases) {
-        TempDir d;
-        WriteFile(d / "S.ada", c.source);
+        ScratchDir d;
+        write_file(d / "S.ada", c.source);
         RunResult r = RunTdSyntax(d.path(), {"S.ada"});
         EXPECT_EQ(r.status, 254) << c.what;
         std::string line = std::to_string(c.line);
         EXPECT_EQ(r.err.find("syntax error: S.ada(line " + line + ", hex " + line + ")\n\n"),
                   0u) << c.what << ": " << r.err;
-        EXPECT_FALSE(Exists(d / "S.par")) << c.what;
+        EXPECT_FALSE(fs::exists(d / "S.par")) << c.what;
     }
 }
 
 TEST(GrammarFailures, PragmaWithoutArgumentsStandsWhereverPragmasMay) {
-    TempDir d;
-    WriteFile(d / "S.ada",
+    ScratchDir d;
+    write_file(d / "S.ada",
               "pragma Page;\nwith A;\npragma Page;\nuse A;\npragma Page;\n"
               "generic\n   pragma Page;\n   type T is private;\n   pragma Page;\n"
               "package G is\n   pragma Page;\nprivate\n   pragma Page;\nend G;\npragma Page;\n");
@@ -229,12 +229,12 @@ TEST(GrammarFailures, ParserStacksHold150Entries) {
     };
     const Case cases[] = {{"if", 27, 31}, {"package", 35, 38}, {"parenthesis", 136, 2}};
     for (const Case& c : cases) {
-        TempDir d;
-        WriteFile(d / "ok.ada", Nested(c.kind, c.deepest));
+        ScratchDir d;
+        write_file(d / "ok.ada", Nested(c.kind, c.deepest));
         RunResult r = RunTdSyntax(d.path(), {"ok.ada"});
         EXPECT_EQ(r.status, 0) << c.kind << " " << c.deepest << ": " << r.err;
 
-        WriteFile(d / "deep.ada", Nested(c.kind, c.deepest + 1));
+        write_file(d / "deep.ada", Nested(c.kind, c.deepest + 1));
         r = RunTdSyntax(d.path(), {"deep.ada"});
         EXPECT_EQ(r.status, 254) << c.kind;
         char expected[100];
@@ -242,17 +242,17 @@ TEST(GrammarFailures, ParserStacksHold150Entries) {
                       c.overflow, c.overflow);
         EXPECT_EQ(r.err, expected) << c.kind;
         EXPECT_EQ(r.err.find("memory exhausted"), std::string::npos);
-        EXPECT_FALSE(Exists(d / "deep.par")) << c.kind;
+        EXPECT_FALSE(fs::exists(d / "deep.par")) << c.kind;
     }
 }
 
 TEST(GrammarFailures, RenamingSeveralIdentifiersAtOnceIsFatal) {
-    TempDir d;
-    WriteFile(d / "A.ada", "package A is end A;\n");
-    WriteFile(d / "B.ada", "package B is\n   X : Integer;\n   A, B : T renames X;\nend B;\n");
-    WriteFile(d / "E.ada", "package E is\n   A, B : exception renames X;\nend E;\n");
+    ScratchDir d;
+    write_file(d / "A.ada", "package A is end A;\n");
+    write_file(d / "B.ada", "package B is\n   X : Integer;\n   A, B : T renames X;\nend B;\n");
+    write_file(d / "E.ada", "package E is\n   A, B : exception renames X;\nend E;\n");
     for (const char* file : {"B.ada", "E.ada"}) {
-        WriteFile(d / "list", std::string("A.ada ") + file);
+        write_file(d / "list", std::string("A.ada ") + file);
         std::filesystem::remove(d / "A.par");
         RunResult r = RunTdSyntax(d.path(), {"-l2", "-r=R.ARG", "@list"});
         EXPECT_EQ(r.status, 254) << file;
@@ -260,8 +260,8 @@ TEST(GrammarFailures, RenamingSeveralIdentifiersAtOnceIsFatal) {
                   std::string::npos)
             << r.err;
         std::string module(file, 1);
-        EXPECT_FALSE(Exists(d / (module + ".par"))) << file;
-        EXPECT_EQ(ReadFile(d / "R.ARG"), "A.par\r\n");
+        EXPECT_FALSE(fs::exists(d / (module + ".par"))) << file;
+        EXPECT_EQ(read_file(d / "R.ARG"), "A.par\r\n");
     }
 }
 
@@ -270,7 +270,7 @@ TEST(GrammarExamples, TheBundledExampleParsesAtEveryLevel) {
     std::vector<std::string> files = AdaFiles(dir);
     ASSERT_FALSE(files.empty());
     for (const char* level : {"-l1", "-l2", "-l3"}) {
-        TempDir d;
+        ScratchDir d;
         for (const std::string& f : files) {
             RunResult r = RunTdSyntax(d.path(), {level, f, d.path()});
             EXPECT_EQ(r.status, 0) << level << " " << f << ": " << r.err;

@@ -4,20 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "memory_host.h"
+#include "tandol_test.h"
 
 namespace td {
 namespace {
@@ -203,79 +199,37 @@ TEST_F(RunTest, NoFreeNumberedName) {
 
 // The real program, on real files.
 
-struct Outcome {
-    int status;  // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int StatusOf(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus); }
+using tandol_test::RunResult;
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/td_syntax_test_XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     void Write(const std::string& name, const std::string& text) {
         fs::create_directories((dir / name).parent_path());
-        std::ofstream(dir / name, std::ios::binary) << text;
+        tandol_test::write_file(dir / name, text);
     }
-    std::string Read(const std::string& name) { return ReadAll(dir / name); }
+    std::string Read(const std::string& name) { return tandol_test::read_file(dir / name); }
     bool Exists(const std::string& name) { return fs::exists(fs::symlink_status(dir / name)); }
 
-    // Starts td_syntax in the test directory; stdout to the pipe when given, else to a file.
-    pid_t Start(const std::vector<std::string>& args, int stdoutFd) {
-        std::vector<std::string> argv = {std::string(TANDOL_BIN_DIR) + "/td_syntax"};
-        argv.insert(argv.end(), args.begin(), args.end());
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(dir.c_str()) != 0) ::_exit(120);
-            int out = stdoutFd >= 0 ? stdoutFd : ::open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = ::open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::vector<char*> v;
-            for (std::string& a : argv) v.push_back(a.data());
-            v.push_back(nullptr);
-            ::execv(v[0], v.data());
-            ::_exit(121);
-        }
-        return pid;
+    // Starts td_syntax in the test directory.
+    tandol_test::Child Start(const std::vector<std::string>& args) {
+        return tandol_test::Child(tandol_test::built_command(dir, "td_syntax", args));
     }
 
-    Outcome Run(const std::vector<std::string>& args) {
-        pid_t pid = Start(args, -1);
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
-        Outcome o{StatusOf(wstatus), Read(".out"), Read(".err")};
-        fs::remove(dir / ".out");
-        fs::remove(dir / ".err");
-        return o;
-    }
+    RunResult Run(const std::vector<std::string>& args) { return Start(args).wait(); }
 
-    fs::path dir;
+    tandol_test::ScratchDir scratch;
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(ProgramTest, UsageOnTheErrorOutput) {
-    Outcome o = Run({});
+    RunResult o = Run({});
     EXPECT_EQ(o.status, 254);
     EXPECT_EQ(o.err, kUsage);
 }
 
 TEST_F(ProgramTest, ParsesIntoTheCurrentDirectoryAndListsTheParseFile) {
     Write("src/ABC.ADA", kPackage);
-    Outcome o = Run({"-r=X.ARG", "src/ABC.ADA"});
+    RunResult o = Run({"-r=X.ARG", "src/ABC.ADA"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.substr(0, o.out.find(":\n") + 2),
@@ -289,7 +243,7 @@ TEST_F(ProgramTest, ExistingNamesAndSymbolicLinksAreNeverWrittenThrough) {
     Write("P.ADA", kPackage);
     Write("P.par", "old");
     fs::create_symlink(dir / "target.txt", dir / "P1.par");  // dangling
-    Outcome o = Run({"-r=R", "P.ADA"});
+    RunResult o = Run({"-r=R", "P.ADA"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(Read("R"), "P2.par\r\n");
     EXPECT_EQ(Read("P.par"), "old");
@@ -299,7 +253,7 @@ TEST_F(ProgramTest, ExistingNamesAndSymbolicLinksAreNeverWrittenThrough) {
 TEST_F(ProgramTest, FilesThatCannotBeOpenedOrCreated) {
     Write("P.ADA", kPackage);
     fs::create_directory(dir / "adir");
-    Outcome o = Run({"-r=R", "P.ADA", "nodir"});
+    RunResult o = Run({"-r=R", "P.ADA", "nodir"});
     EXPECT_EQ(o.status, 254);
     EXPECT_EQ(o.err, "Cant Open file nodir/P.par\n");
     EXPECT_EQ(Read("R"), "");
@@ -336,7 +290,7 @@ TEST_F(ProgramTest, BinaryJunkNeverCrashes) {
         junk += static_cast<char>(x >> 16);
     }
     Write("JUNK.ADA", junk);
-    Outcome o = Run({"-r=R", "JUNK.ADA"});
+    RunResult o = Run({"-r=R", "JUNK.ADA"});
     ASSERT_TRUE(o.status == 0 || o.status == 254) << o.status;
     EXPECT_EQ(Read("R"), o.status == 0 ? "JUNK.par\r\n" : "");
     EXPECT_EQ(Exists("JUNK.par"), o.status == 0);
@@ -348,21 +302,12 @@ TEST_F(ProgramTest, CtrlCEndsWithStatusOneAndLeavesNoPartialParseFile) {
     // Lexical errors fill the console pipe, which this test does not read until after Ctrl-C.
     Write("B.ADA", std::string(400000, '$'));
     Write("LIST", "A.ADA B.ADA");
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    pid_t pid = Start({"-r=R", "@LIST"}, pipeFds[1]);
-    ::close(pipeFds[1]);
+    tandol_test::Child td_syntax = Start({"-r=R", "@LIST"});  // its output is read by wait()
     for (int i = 0; i < 500 && !Exists("B.par"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(Exists("B.par"));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ::kill(pid, SIGINT);
-    char buf[4096];
-    while (::read(pipeFds[0], buf, sizeof buf) > 0) {
-    }
-    ::close(pipeFds[0]);
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    EXPECT_EQ(StatusOf(wstatus), 1);
+    ::kill(td_syntax.pid(), SIGINT);
+    EXPECT_EQ(td_syntax.wait().status, 1);
     EXPECT_EQ(Read("R"), "A.par\r\n");
     EXPECT_TRUE(Exists("A.par"));
     EXPECT_FALSE(Exists("B.par"));

@@ -147,11 +147,11 @@ void CheckPositions(const Node& n, const std::string& source, const std::string&
 }
 
 void CheckFile(const std::string& name, const std::string& source, std::set<std::string>& seen) {
-    TempDir d;
-    WriteFile(d / "src.ada", source);
+    ScratchDir d;
+    write_file(d / "src.ada", source);
     RunResult r = RunTdSyntax(d.path(), {"-l3", "src.ada"});
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
-    for (const std::string& clause : Clauses(ReadFile(d / "src.par"))) {
+    for (const std::string& clause : Clauses(read_file(d / "src.par"))) {
         Reader reader(clause);
         std::unique_ptr<Node> tree;
         ASSERT_NO_THROW(tree = reader.Read()) << name << ": " << clause;
@@ -163,7 +163,7 @@ TEST(SourcePositions, EveryRangeOfTheCorpusRunsFromItsFirstToItsLastToken) {
     std::set<std::string> lf_seen;
     std::set<std::string> crlf_seen;
     for (const std::string& f : AdaFiles(CorpusDir("accept"))) {
-        std::string text = ReadFile(f);
+        std::string text = read_file(f);
         CheckFile(f + " (LF)", WithLf(text), lf_seen);
         CheckFile(f + " (CR LF)", WithCrLf(text), crlf_seen);
     }
@@ -176,10 +176,10 @@ TEST(SourcePositions, EveryRangeOfTheCorpusRunsFromItsFirstToItsLastToken) {
 TEST(SourcePositions, RangesOverSeveralLinesCountCrLfAsTwoBytes) {
     const std::string lf = "package P is\n   X :\n      Integer\n      ;\nend P;\n";
     for (const std::string& source : {lf, WithCrLf(lf)}) {
-        TempDir d;
-        WriteFile(d / "M.ada", source);
+        ScratchDir d;
+        write_file(d / "M.ada", source);
         ASSERT_EQ(RunTdSyntax(d.path(), {"-l2", "M.ada"}).status, 0);
-        std::vector<std::string> c = Clauses(ReadFile(d / "M.par"));
+        std::vector<std::string> c = Clauses(read_file(d / "M.par"));
         ASSERT_FALSE(c.empty());
         bool crlf = source.size() != lf.size();
         std::string expected = crlf ? "srcpos(19,25,3)" : "srcpos(18,23,3)";

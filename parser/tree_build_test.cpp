@@ -755,7 +755,7 @@ TEST(TreeBuilding, PrunedTreesAreReleasedAtEveryLevel) {
     for (const std::string& file : AdaFiles(CorpusDir("accept"))) {
         for (int level = 1; level <= 3; ++level) {
             std::string err;
-            ASSERT_FALSE(Parse(ReadFile(file), level, &err).empty()) << file << ": " << err;
+            ASSERT_FALSE(Parse(read_file(file), level, &err).empty()) << file << ": " << err;
             EXPECT_EQ(LiveEntries(), 0) << file << " at level " << level;
         }
     }
