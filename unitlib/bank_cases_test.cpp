@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
 
 #include "bank_testing.h"
 
@@ -66,11 +69,11 @@ void Expect(const fs::path& file, const std::string& actual, bool update) {
     if (actual.empty()) {
       fs::remove(file);
     } else {
-      WriteText(file, actual);
+      write_file(file, actual);
     }
     return;
   }
-  std::string expected = fs::exists(file) ? ReadText(file) : std::string();
+  std::string expected = fs::exists(file) ? read_file(file) : std::string();
   EXPECT_EQ(expected, actual) << "differs from " << file;
 }
 
@@ -91,9 +94,9 @@ TEST_P(BankCase, LibraryFileAndMessages) {
     std::sort(sources.begin(), sources.end());
     std::string list;
     for (const auto& s : sources) list += s + "\n";
-    WriteText(dir.path() / "sources.lst", list);
+    write_file(dir.path() / "sources.lst", list);
   }
-  std::vector<std::string> args = fs::exists(src / "options") ? Words(ReadText(src / "options"))
+  std::vector<std::string> args = fs::exists(src / "options") ? Words(read_file(src / "options"))
                                                               : std::vector<std::string>{"-l3"};
   args.push_back("-r=files.ARG");
   args.push_back("@sources.lst");
@@ -106,7 +109,7 @@ TEST_P(BankCase, LibraryFileAndMessages) {
       ::utime(e.path().c_str(), &times);
     }
   }
-  std::string flags = fs::exists(src / "flags") ? Trimmed(ReadText(src / "flags")) : std::string();
+  std::string flags = fs::exists(src / "flags") ? Trimmed(read_file(src / "flags")) : std::string();
   RunResult run = RunProgramIn(dir.path(), "unitbank", {"@files.ARG,lib.PAL," + flags});
 
   bool crlf = true;
@@ -114,10 +117,10 @@ TEST_P(BankCase, LibraryFileAndMessages) {
   EXPECT_TRUE(crlf) << "console lines must end with CR LF";
   Expect(src / "expected.out", Normalised(run.out, dir.str()), update);
   Expect(src / "expected.err", Normalised(run.err, dir.str()), update);
-  int status = fs::exists(src / "status") ? std::stoi(ReadText(src / "status")) : 0;
+  int status = fs::exists(src / "status") ? std::stoi(read_file(src / "status")) : 0;
   if (update) {
     if (run.status != 0) {
-      WriteText(src / "status", std::to_string(run.status) + "\n");
+      write_file(src / "status", std::to_string(run.status) + "\n");
     } else {
       fs::remove(src / "status");
     }
@@ -126,7 +129,7 @@ TEST_P(BankCase, LibraryFileAndMessages) {
   }
 
   const fs::path lib = dir.path() / "lib.PAL";
-  std::string library = fs::exists(lib) ? ReadText(lib) : std::string();
+  std::string library = fs::exists(lib) ? read_file(lib) : std::string();
   EXPECT_EQ(ValidateLibraryText(library), "");
   Expect(src / "expected.pal", Normalised(library, dir.str()), update);
   // Nothing is left behind under a temporary name.
@@ -146,9 +149,9 @@ TEST(BankCaseFiles, FailedRunKeepsTheOldLibraryFile) {
   ScratchDir dir;
   fs::copy(kCases / "body_without_spec" / "lonely.ada", dir.path() / "lonely.ada");
   ASSERT_EQ(RunProgramIn(dir.path(), "td_syntax", {"lonely.ada"}).status, 0);
-  WriteText(dir.path() / "lib.PAL", "exported(1).\r\n");
+  write_file(dir.path() / "lib.PAL", "exported(1).\r\n");
   EXPECT_EQ(RunProgramIn(dir.path(), "unitbank", {"lonely,lib"}).status, 254);
-  EXPECT_EQ(ReadText(dir.path() / "lib.PAL"), "exported(1).\r\n");
+  EXPECT_EQ(read_file(dir.path() / "lib.PAL"), "exported(1).\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
@@ -157,7 +160,7 @@ TEST(BankCaseFiles, ExpectedLibraryFilesAreValid) {
   for (const std::string& name : CaseNames()) {
     const fs::path p = kCases / name / "expected.pal";
     if (!fs::exists(p)) continue;
-    std::string text = ReplaceAll(ReplaceAll(ReadText(p), ",SIZE).", ",0)."), "\n", "\r\n");
+    std::string text = ReplaceAll(ReplaceAll(read_file(p), ",SIZE).", ",0)."), "\n", "\r\n");
     EXPECT_EQ(ValidateLibraryText(text), "") << name;
   }
 }

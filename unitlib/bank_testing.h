@@ -1,79 +1,23 @@
-// Helpers of the unitbank tests: scratch directories, running the built programs, files.
+// Helpers of the unitbank tests: running the built programs, line ends, and a check of library
+// files.
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tandol_test.h"
+
 namespace bank::testing {
 
-namespace fs = std::filesystem;
+using namespace tandol_test;
 
-inline std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteText(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
-// A fresh directory under /tmp, removed at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char name[] = "/tmp/ubank-test-XXXXXX";
-    path_ = ::mkdtemp(name);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const fs::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-inline std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs a built program (from the bin directory) in dir, with the arguments, and the
-// environment assignments in front ("TZ=UTC").
-inline RunResult RunProgramIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args,
-                     const std::string& env = "TZ=UTC") {
-  std::string cmd = "cd " + Quote(dir.string()) + " && " + env + " " + Quote(std::string(TANDOL_BIN_DIR) + "/" + program);
-  for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote((dir / ".run-out").string()) + " 2>" + Quote((dir / ".run-err").string());
-  RunResult r;
-  int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = ReadText(dir / ".run-out");
-  r.err = ReadText(dir / ".run-err");
-  fs::remove(dir / ".run-out");
-  fs::remove(dir / ".run-err");
-  return r;
+// Runs a built program (from the bin directory) in dir, with the arguments, in UTC.
+inline RunResult RunProgramIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args) {
+  Command command = built_command(dir, program, args);
+  command.env = {"TZ=UTC"};
+  return run(std::move(command));
 }
 
 // Text with every CR LF turned into LF; ok is false when a line ends in a bare LF.

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "bank_predefined.h"
 #include "bank_testing.h"
@@ -22,9 +23,8 @@ const fs::path kCases = fs::path(TANDOL_TEST_DIR) / "testdata" / "bank" / "cases
 bool HaveGnat() {
   static const bool have = [] {
     ScratchDir dir;
-    WriteText(dir.path() / "probe.ads", "package Probe is end Probe;\n");
-    std::string cmd = "cd " + Quote(dir.str()) + " && gcc -c -gnatc probe.ads >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
+    write_file(dir.path() / "probe.ads", "package Probe is end Probe;\n");
+    return run_in(dir.path(), {"gcc", "-c", "-gnatc", "probe.ads"}).status == 0;
   }();
   return have;
 }
@@ -176,12 +176,12 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
   for (const std::string& name : order) {
     std::set<std::string> before;
     for (const auto& e : fs::directory_iterator(gnat)) before.insert(e.path().filename().string());
-    std::string cmd = "cd " + Quote(gnat.string()) + " && gnatchop -q -w " + Quote((dir / name).string()) + " . >/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
+    RunResult chop = run_in(gnat, {"gnatchop", "-q", "-w", (dir / name).string(), "."});
+    EXPECT_EQ(chop.status, 0) << name << ": " << chop.err;
     for (const auto& e : fs::directory_iterator(gnat)) {
       std::string chopped = e.path().filename().string();
       if (before.count(chopped) != 0) continue;
-      std::size_t at = sources.at(name).find(ReadText(e.path()));
+      std::size_t at = sources.at(name).find(read_file(e.path()));
       EXPECT_NE(at, std::string::npos) << chopped;
       origin[chopped] = {name, LineOf(sources.at(name), at) - 1};
     }
@@ -191,8 +191,7 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
   for (const auto& [chopped, from] : origin) {
     fs::path p(chopped);
     if (p.extension() == ".ads" && origin.count(p.replace_extension(".adb").string()) != 0) continue;
-    std::string cmd = "cd " + Quote(gnat.string()) + " && gcc -c -gnatc -gnat83 " + Quote(chopped) + " >/dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << "gcc rejects " << chopped;
+    EXPECT_EQ(run_in(gnat, {"gcc", "-c", "-gnatc", "-gnat83", chopped}).status, 0) << "gcc rejects " << chopped;
   }
   struct Declared {
     std::string file;
@@ -208,7 +207,7 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
     fs::path ali = gnat / fs::path(chopped).replace_extension(".ali");
     if (!fs::exists(ali)) continue;
     std::vector<std::string> file_of_number{""};
-    std::istringstream in(ReadText(ali));
+    std::istringstream in(read_file(ali));
     std::string section_file;
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("D ", 0) == 0) {
@@ -373,7 +372,7 @@ TEST_P(BankXref, CallsAgreeWithTheCompilerExceptTheListedOnes) {
   ScratchDir dir;
   std::vector<std::string> order;
   if (fs::exists(src / "sources.lst")) {
-    std::istringstream in(ReadText(src / "sources.lst"));
+    std::istringstream in(read_file(src / "sources.lst"));
     for (std::string n; in >> n;) order.push_back(n);
   } else {
     for (const auto& e : fs::directory_iterator(src)) {
@@ -385,17 +384,17 @@ TEST_P(BankXref, CallsAgreeWithTheCompilerExceptTheListedOnes) {
   std::string list;
   for (const std::string& n : order) {
     fs::copy(src / n, dir.path() / n);
-    sources[n] = ReadText(src / n);
+    sources[n] = read_file(src / n);
     list += n + "\n";
   }
-  WriteText(dir.path() / "sources.lst", list);
+  write_file(dir.path() / "sources.lst", list);
   ASSERT_EQ(RunProgramIn(dir.path(), "td_syntax", {"-l3", "-r=files.ARG", "@sources.lst", "."}).status, 0);
   ASSERT_EQ(RunProgramIn(dir.path(), "unitbank", {"@files.ARG,lib.PAL,"}).status, 0);
 
-  std::vector<std::string> got = Disagreements(LibraryCalls(ReadText(dir.path() / "lib.PAL"), sources),
+  std::vector<std::string> got = Disagreements(LibraryCalls(read_file(dir.path() / "lib.PAL"), sources),
                                                CompilerCalls(dir.path(), order, sources));
   std::vector<std::string> listed;
-  std::istringstream in(ReadText(src / "xref"));
+  std::istringstream in(read_file(src / "xref"));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line[0] != '#') listed.push_back(line);
   }

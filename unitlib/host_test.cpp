@@ -2,31 +2,17 @@
 // listings and the kinds of file error.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "host.h"
+#include "tandol_test.h"
 
 namespace ul {
 namespace {
 
 class RealHostTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/unitlib-host-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override {
-    std::vector<std::string> names;
-    host.ListDirectory(dir, names);
-    for (auto& n : names) ::unlink((dir + "/" + n).c_str());
-    ::rmdir(dir.c_str());
-  }
   RealHost host;
-  std::string dir;
+  tandol_test::ScratchDir scratch;
+  const std::string dir = scratch.str();
 };
 
 TEST_F(RealHostTest, WritesReadsAndLists) {

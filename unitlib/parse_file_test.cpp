@@ -2,31 +2,24 @@
 // file of package P, and the parse files that td_syntax writes for the bundled example.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "decl_names.h"
 #include "host_memory.h"
+#include "tandol_test.h"
 #include "term_text.h"
 #include "utility.h"
 
 namespace ul {
 namespace {
 
-std::string ReadDiskFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using tandol_test::read_file;
 
 TEST(ParseFileTest, WorkedParseFileOfPackageP) {
-  std::string text = ReadDiskFile(std::string(TANDOL_TEST_DIR) + "/testdata/package_p.par.txt");
+  std::string text = read_file(std::string(TANDOL_TEST_DIR) + "/testdata/package_p.par.txt");
   ASSERT_FALSE(text.empty());
   MemoryHost host;
   ScopedHost scoped(host);
@@ -58,19 +51,17 @@ TEST(ParseFileTest, WorkedParseFileOfPackageP) {
 // Runs td_syntax on the bundled example and reads every parse file it writes: every clause reads
 // without a syntax error, and every compilation unit has a header.
 TEST(ParseFileTest, ParseFilesOfTheParserReadCleanly) {
-  std::string parser = std::string(TANDOL_BIN_DIR) + "/td_syntax";
+  std::string parser = tandol_test::built_program("td_syntax").string();
   if (::access(parser.c_str(), X_OK) != 0) GTEST_SKIP() << "td_syntax is not built";
-  char tmpl[] = "/tmp/unitlib-par-XXXXXX";
-  ASSERT_NE(::mkdtemp(tmpl), nullptr);
-  std::string dir = tmpl;
+  tandol_test::ScratchDir scratch;
+  std::string dir = scratch.str();
   std::string example = std::string(TANDOL_SOURCE_DIR) + "/examples/sensor/";
   int units = 0;
   for (const char* src : {"sensors.ads", "sensors.adb", "display.ads", "display.adb", "monitor.adb"}) {
     std::string report = dir + "/report.arg";
-    std::string cmd = "'" + parser + "' -l3 '-r=" + report + "' '" + example + src + "' '" + dir + "' > /dev/null 2>&1";
-    int rc = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
-    std::istringstream listed(ReadDiskFile(report));
+    std::vector<std::string> argv{parser, "-l3", "-r=" + report, example + src, dir};
+    ASSERT_EQ(tandol_test::run_in(dir, argv).status, 0) << parser << " " << src;
+    std::istringstream listed(read_file(report));
     std::string path;
     while (std::getline(listed, path)) {
       if (!path.empty() && path.back() == '\r') path.pop_back();
@@ -78,7 +69,7 @@ TEST(ParseFileTest, ParseFilesOfTheParserReadCleanly) {
       MemoryHost host;
       ScopedHost scoped(host);
       FactStore store;
-      ConsultText(store, ReadDiskFile(path));
+      ConsultText(store, read_file(path));
       EXPECT_EQ(host.err, "") << path;
       EXPECT_EQ(store.Count("ada_file", 3), 1u) << path;
       store.ForEach(Intern("keyed_tree"), 2, [&](Term t) {
@@ -92,7 +83,6 @@ TEST(ParseFileTest, ParseFilesOfTheParserReadCleanly) {
     }
     std::remove(report.c_str());
   }
-  ::rmdir(dir.c_str());
   EXPECT_GE(units, 5);
 }
 
