@@ -60,6 +60,3 @@ function(tandol_tests testbin lib)
   gtest_discover_tests(${testbin} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
-# The shared test support: tandol_testing gives every test binary the include directory of
-# testing/tandol_test.h; the folder has tests of its own.
-add_subdirectory(${CMAKE_SOURCE_DIR}/testing ${CMAKE_BINARY_DIR}/testing)
