@@ -86,7 +86,7 @@ Term ListTail(Term list);
 bool TakeStructure(Term t, int& functor, Arguments& args);
 bool TakeCell(Term t, Term& head, Term& tail);
 
-// Number of tables allocated so far, the fixed numbers 0-6 included.
+// The count of tables, which starts at 6: the number of the last table allocated.
 int KnobCount();
 
 }  // namespace td

@@ -714,7 +714,7 @@ const Fixture kFixtures[] = {
 // Structure slots and list cells still in use in the term store.
 int LiveEntries() {
     int live = 0;
-    for (int table = kFirstTableTag; table < KnobCount(); ++table) {
+    for (int table = kFirstTableTag; table <= KnobCount(); ++table) {
         auto tag = static_cast<std::uint16_t>(table);
         switch (KindOf(Term{tag, 0})) {
             case TermKind::kStructure:
