@@ -373,15 +373,12 @@ void OutAbort() {
     w.path.clear();
 }
 
-const std::string& OutPath() { return w.path; }
-
 Term PutClause(Term t) {
     CheckInterrupt();
     ShowProgress(t);
     bool unit = Is(t, Functor::compilation_unit);
     std::int32_t n = NextKeyNumber();
     BeginClause();
-    RequireFile();
     PutDown(WriteKeyedTree(PenAtCursor(), n, t));
     EndClause();
     FlushAux();

@@ -29,8 +29,6 @@ void OutFlush();
 void OutClose();
 // Abnormal end: closes and deletes the parse file being written, if any.
 void OutAbort();
-// Path of the open parse file; empty when none is open.
-const std::string& OutPath();
 
 // Writes one keyed-tree clause of the term and returns a ref of its key for the parent.
 Term PutClause(Term t);
