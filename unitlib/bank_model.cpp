@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "bank_trees.h"
-#include "bank_words.h"
 #include "term_text.h"
 
 namespace bank {
@@ -145,7 +144,6 @@ const ParseFileRecord* RunModel::ParseFileOfModule(Term module) const {
 }
 
 std::string RunModel::LibraryText() const {
-  const Words& w = W();
   std::string out;
   auto fact = [&out](std::string_view functor, std::initializer_list<Term> args) {
     ul::AppendClause(Term::Struct(functor, args), out);
@@ -178,7 +176,6 @@ std::string RunModel::LibraryText() const {
     fact("call_info", {Term::Int(c.id), Term::Atom(c.kind), Term::Int(c.owner), c.target, OpenList(c.attrs)});
   }
   for (std::int32_t id : exported_) fact("exported", {Term::Int(id)});
-  (void)w;
   return out;
 }
 

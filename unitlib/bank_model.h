@@ -26,10 +26,6 @@ struct EntRef {
   static EntRef Run(std::int32_t id) { return {Layer::kRun, static_cast<std::uint32_t>(id)}; }
 };
 
-struct EntRefHash {
-  std::size_t operator()(const EntRef& r) const { return std::hash<std::uint64_t>()(r.Packed()); }
-};
-
 struct RunEntity {
   std::int32_t id = 0;
   ul::AtomId cls = 0;

@@ -10,12 +10,12 @@ namespace bank {
 
 using ul::Term;
 
-Regions::Regions() { nodes_.push_back({0, kOuterRegion, Term::Nil()}); }
+Regions::Regions() { nodes_.push_back({kOuterRegion, Term::Nil()}); }
 
 RegionId Regions::Child(RegionId parent, std::int32_t head) {
   std::uint64_t k = (std::uint64_t{parent} << 32) | static_cast<std::uint32_t>(head);
   auto [it, fresh] = index_.try_emplace(k, static_cast<RegionId>(nodes_.size()));
-  if (fresh) nodes_.push_back({head, parent, Term::Cons(Term::Int(head), nodes_[parent].path)});
+  if (fresh) nodes_.push_back({parent, Term::Cons(Term::Int(head), nodes_[parent].path)});
   return it->second;
 }
 

@@ -26,14 +26,11 @@ class Regions {
   // The region of an id path (a list of integers).
   RegionId OfPath(ul::Term id_path);
   ul::Term Path(RegionId r) const { return nodes_[r].path; }
-  RegionId Parent(RegionId r) const { return nodes_[r].parent; }
-  std::int32_t Head(RegionId r) const { return nodes_[r].head; }
   // A library unit's region: exactly one element.
   bool IsLibraryRegion(RegionId r) const { return r != kOuterRegion && nodes_[r].parent == kOuterRegion; }
 
  private:
   struct Node {
-    std::int32_t head;
     RegionId parent;
     ul::Term path;
   };

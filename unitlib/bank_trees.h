@@ -22,7 +22,6 @@ class KeyTable {
   const ul::Term* Find(ul::Term key) const;
   // Applies fn to every tree (in no particular order) and stores what it gives back.
   void Transform(const std::function<ul::Term(ul::Term key, ul::Term tree)>& fn);
-  std::size_t size() const { return fast_.size() + other_.size(); }
   // Whether a tree is a list (or []): only such a tree can be the continuation of a cut list.
   bool has_list_trees() const { return has_list_trees_; }
 

@@ -10,8 +10,8 @@ namespace bank {
 
 struct Words {
   // Writer and unit nodes.
-  ul::AtomId keyed_tree, key, ref, ada_file, compilation_unit, library_unit, secondary_unit,
-      library_unit_b, subunit, proper_b, expanded_name, id, id_list;
+  ul::AtomId keyed_tree, key, ref, ada_file, compilation_unit, library_unit, library_unit_b, subunit,
+      expanded_name, id, id_list;
   // Declarations and their parts.
   ul::AtomId subprogram_d, subprogram_b, package_d, package_b, task_d, task_b, b_stub, generic_d,
       generic_instantiation, object_d, number_d, type_d, subtype_d, entry_d, renaming_d,
@@ -22,12 +22,11 @@ struct Words {
       conditional_entry_call, primary, prefix, name, indexed_component, selected_component,
       selector, attribute, op_symbol, string_lit, character_lit, numeric_lit;
   // Classes.
-  ul::AtomId package, subprogram, task, task_type, generic, instantiation, object, number, type,
-      subtype, entry, renaming, exception;
+  ul::AtomId package, subprogram, task, task_type, generic, instantiation, object, type, subtype,
+      entry;
   // Other words.
-  ul::AtomId procedure, function, anonymous, spec, body, instance, subprogram_kind, generic_ref,
-      alternative, predefined_module, empty, dontcare, constant, declared, withed, used, time,
-      date, call_kind_function;
+  ul::AtomId procedure, function, anonymous, spec, subprogram_kind, generic_ref, alternative,
+      predefined_module, empty, dontcare, declared, withed, used, time, date, call_kind_function;
 
   // What the walk makes of a node by its functor, as bits.
   enum Role : std::uint8_t {
