@@ -55,14 +55,6 @@ int read_command_line(const std::vector<std::string>& arguments, System& system,
 // argument file by creating it exclusively. Returns 0, or the exit status of the stop.
 int make_temporary_names(System& system, RunSettings& settings);
 
-// The argument vectors of the children (the first element is the program name) and the
-// fields of the comma argument lists.
-std::vector<std::string> td_syntax_arguments(const RunSettings& settings);
-std::vector<std::string> unitbank_fields(const RunSettings& settings);
-std::vector<std::string> generator_fields(const RunSettings& settings);
-// Every field followed by ",".
-std::string join_fields(const std::vector<std::string>& fields);
-
 // The whole run: command line, temporary names, the chain and its cleanup. Returns the exit
 // status.
 int run_chain(const std::vector<std::string>& arguments, System& system);

@@ -13,6 +13,49 @@ namespace {
 constexpr int not_started = -1;
 constexpr int interrupted_first = -2;
 
+// The argument vector of td_syntax (the first element is the program name) and the fields of
+// the comma argument lists of the compiled-rule programs.
+std::vector<std::string> td_syntax_arguments(const RunSettings& settings) {
+    std::vector<std::string> arguments{"td_syntax", "-r=" + settings.argument_file};
+    if (settings.verbose) arguments.push_back("-v");
+    if (settings.mode == ChainMode::with_dependency)
+        arguments.push_back("-l1");
+    else if (!settings.call_detail)
+        arguments.push_back("-l2");
+    arguments.push_back(settings.input_name);
+    arguments.push_back(settings.temp_prefix);
+    return arguments;
+}
+
+std::vector<std::string> unitbank_fields(const RunSettings& settings) {
+    std::vector<std::string> fields{"@" + settings.argument_file, settings.library_file};
+    if (settings.trace) fields.push_back("t");
+    return fields;
+}
+
+std::vector<std::string> generator_fields(const RunSettings& settings) {
+    const bool structure = settings.mode == ChainMode::structure;
+    std::vector<std::string> fields{structure ? settings.library_file : "@" + settings.argument_file,
+                                    settings.output_name};
+    if (!settings.ini_field.empty()) fields.push_back(settings.ini_field);
+    if (!settings.zoom_field.empty()) fields.push_back(settings.zoom_field);
+    if (settings.trace) fields.push_back("t");
+    if (!structure) {
+        if (settings.flag_u) fields.push_back("u");
+        if (settings.flag_n) fields.push_back("n");
+        if (settings.flag_s) fields.push_back("s");
+        if (settings.flag_f) fields.push_back("f");
+    }
+    return fields;
+}
+
+// Every field followed by ",".
+std::string join_fields(const std::vector<std::string>& fields) {
+    std::string joined;
+    for (const std::string& field : fields) joined += field + ",";
+    return joined;
+}
+
 class ChainRun {
 public:
     ChainRun(System& system, const RunSettings& settings) : system_(system), settings_(settings) {}
@@ -128,46 +171,6 @@ private:
 };
 
 }  // namespace
-
-std::vector<std::string> td_syntax_arguments(const RunSettings& settings) {
-    std::vector<std::string> arguments{"td_syntax", "-r=" + settings.argument_file};
-    if (settings.verbose) arguments.push_back("-v");
-    if (settings.mode == ChainMode::with_dependency)
-        arguments.push_back("-l1");
-    else if (!settings.call_detail)
-        arguments.push_back("-l2");
-    arguments.push_back(settings.input_name);
-    arguments.push_back(settings.temp_prefix);
-    return arguments;
-}
-
-std::vector<std::string> unitbank_fields(const RunSettings& settings) {
-    std::vector<std::string> fields{"@" + settings.argument_file, settings.library_file};
-    if (settings.trace) fields.push_back("t");
-    return fields;
-}
-
-std::vector<std::string> generator_fields(const RunSettings& settings) {
-    const bool structure = settings.mode == ChainMode::structure;
-    std::vector<std::string> fields{structure ? settings.library_file : "@" + settings.argument_file,
-                                    settings.output_name};
-    if (!settings.ini_field.empty()) fields.push_back(settings.ini_field);
-    if (!settings.zoom_field.empty()) fields.push_back(settings.zoom_field);
-    if (settings.trace) fields.push_back("t");
-    if (!structure) {
-        if (settings.flag_u) fields.push_back("u");
-        if (settings.flag_n) fields.push_back("n");
-        if (settings.flag_s) fields.push_back("s");
-        if (settings.flag_f) fields.push_back("f");
-    }
-    return fields;
-}
-
-std::string join_fields(const std::vector<std::string>& fields) {
-    std::string joined;
-    for (const std::string& field : fields) joined += field + ",";
-    return joined;
-}
 
 int run_chain(const std::vector<std::string>& arguments, System& system) {
     system.install_interrupt_handler();
