@@ -92,12 +92,8 @@ void Bank::ConsultAuxiliary(Term module) {
   const ParseFileRecord* file = model_.ParseFileOfModule(module);
   if (file == nullptr) return;
   ul::WriteLine({Term::Atom("Consulting auxiliary parse file: "), Term::Atom(file->path)});
-  // The trees of a file analysed before are kept; a file not kept is read again.
-  if (!trees_.AddAuxiliary(file->path)) {
-    auto table = std::make_shared<KeyTable>();
-    ReadParseFile(file->path, *table);
-    trees_.AddAuxiliary(table);
-  }
+  // Every parse file with a record had its trees kept when it was analysed: none is read twice.
+  trees_.AddAuxiliary(file->path);
   auxiliary_modules_.push_back(module);
 }
 

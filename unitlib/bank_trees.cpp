@@ -77,8 +77,6 @@ bool KeyedTrees::AddAuxiliary(const std::string& path) {
   return true;
 }
 
-void KeyedTrees::AddAuxiliary(std::shared_ptr<KeyTable> table) { auxiliary_.push_back(std::move(table)); }
-
 const Term* KeyedTrees::Find(Term key) const {
   if (const Term* t = current_->Find(key)) return t;
   for (const auto& table : auxiliary_) {

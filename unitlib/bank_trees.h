@@ -47,7 +47,6 @@ class KeyedTrees : public ul::KeyedTreeSource {
   void Archive(const std::string& path);
   // Makes the table kept under path present; false when none is kept.
   bool AddAuxiliary(const std::string& path);
-  void AddAuxiliary(std::shared_ptr<KeyTable> table);
 
   // The tree of keyed_tree(Key, Tree), or nullptr.
   const ul::Term* Find(ul::Term key) const;
