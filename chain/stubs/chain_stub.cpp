@@ -1,8 +1,8 @@
 // A stand-in for the children of chainrun in its tests. Installed under the name of a child
 // (td_syntax, unitbank, strudia, depdia), it
-//  - appends to the file named by CHAIN_STUB_LOG a record of its name, its arguments and the
-//    program file, its arguments and the files present at its start in the directories listed
-//    (":"-separated) in CHAIN_STUB_WATCH, one line each:
+//  - appends to the file named by CHAIN_STUB_LOG a record of its name, the program file, its
+//    arguments and the files present at its start in the directories listed (":"-separated)
+//    in CHAIN_STUB_WATCH, one line each:
 //        run NAME / exe PATH / arg ARGUMENT ... / file PATH ... / end
 //  - does what the real program would leave behind: td_syntax writes parse files into its
 //    directory argument and lists them (CR LF) in its -r= report file; unitbank writes the
@@ -17,7 +17,6 @@
 //        interrupt          send SIGINT to the whole process group, as Ctrl-C would
 //        interrupt-parent   send SIGINT to the parent process only
 //        interrupt-self     send SIGINT to itself, with the action it was started with
-//        sleep=MS           pause
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -114,8 +113,6 @@ int main(int argc, char** argv) {
     for (const std::string& word : words) {
         if (word.rfind("exit=", 0) == 0) status = std::stoi(word.substr(5));
         if (word.rfind("signal=", 0) == 0) signal = std::stoi(word.substr(7));
-        if (word.rfind("sleep=", 0) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(word.substr(6))));
         if (word == "catch-interrupt") std::signal(SIGINT, exit_on_interrupt);
         if (word == "interrupt") {
             kill(0, SIGINT);
