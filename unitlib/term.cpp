@@ -553,9 +553,10 @@ Term Copy(Term t, bool* ground) {
     results.push_back(out);
     stack.pop_back();
   }
-  Term copy = Term::FromBits(results.back());
-  if (ground) *ground = IsGround(copy);
-  return copy;
+  // Bound variables were replaced by their values; the copy holds a variable exactly when an
+  // unbound one was renamed.
+  if (ground) *ground = fresh.empty();
+  return Term::FromBits(results.back());
 }
 
 void SortKeepDuplicates(std::vector<Term>& terms) {
