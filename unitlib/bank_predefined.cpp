@@ -1,5 +1,6 @@
 #include "bank_predefined.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "bank_trees.h"
@@ -269,13 +270,15 @@ const Compiled& Table() {
   return c;
 }
 
+// Whether an attribute is (subprogram_kind, function).
+bool IsFunctionKind(Term a) {
+  a = a.Deref();
+  return a.Is(ul::atoms::kComma, 2) && a.Arg(1).IsAtom(W().subprogram_kind) && a.Arg(2).IsAtom(W().function);
+}
+
 bool HoldsFunctionKind(Term attrs) {
-  const Words& w = W();
   for (Term l = attrs.Deref(); l.IsList(); l = l.Tail().Deref()) {
-    Term a = l.Head().Deref();
-    if (a.Is(ul::atoms::kComma, 2) && a.Arg(1).IsAtom(w.subprogram_kind) && a.Arg(2).IsAtom(w.function)) {
-      return true;
-    }
+    if (IsFunctionKind(l.Head())) return true;
   }
   return false;
 }
@@ -344,12 +347,7 @@ std::optional<EntityInfo> Environment::Lookup(EntRef ref) const {
       if (e == nullptr) return std::nullopt;
       info.cls = e->cls;
       info.name_path = e->name_path;
-      for (Term a : e->attrs) {
-        a = a.Deref();
-        if (a.Is(ul::atoms::kComma, 2) && a.Arg(1).IsAtom(W().subprogram_kind) && a.Arg(2).IsAtom(W().function)) {
-          info.is_function = true;
-        }
-      }
+      info.is_function = std::any_of(e->attrs.begin(), e->attrs.end(), IsFunctionKind);
       break;
     }
     case Layer::kCompiled: {

@@ -17,9 +17,14 @@ using ul::Term;
 
 namespace {
 
-Term IdText(Term id) {
-  id = id.Deref();
-  return id.Is(W().id, 1) ? id.Arg(1).Deref() : id;
+// The name that a selector or a simple name stands for: id(N), character_lit(N) or
+// op_symbol(string_lit(N)) give N.
+std::optional<Term> SelectorName(Term x) {
+  const Words& w = W();
+  x = x.Deref();
+  if (x.Is(w.id, 1) || x.Is(w.character_lit, 1)) return x.Arg(1).Deref();
+  if (x.Is(w.op_symbol, 1) && x.Arg(1).Deref().Is(w.string_lit, 1)) return x.Arg(1).Deref().Arg(1).Deref();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -64,9 +69,7 @@ void Bank::ProcessContextClause(Term unit, const ul::UnitInfo& info) {
     return t.Is(w.subunit, 2) && t.Arg(1).Deref().Is(w.expanded_name, 1);
   });
   if (sub) {
-    std::vector<Term> names;
-    for (Term id : ul::ListElements(sub->Arg(1).Deref().Arg(1))) names.push_back(IdText(id));
-    for (Term path = ul::roriviz(Term::List(names)); path.Deref().IsList(); path = path.Deref().Tail()) {
+    for (Term path = ReversedNames(sub->Arg(1)); path.Deref().IsList(); path = path.Deref().Tail()) {
       if (FindUnit(path, w.subunit) || FindUnit(path, w.library_unit_b) || FindUnit(path, w.library_unit)) continue;
       ul::WriteLine({Term::Atom("SEMANTICAL ERROR: "), Term::Atom("Subunit ancestor unit "), path,
                      Term::Atom(" not found in library")});
@@ -124,16 +127,10 @@ bool Bank::FindInScope(Term name, const std::function<bool(EntRef)>& on_hit) {
     auto id = SimpleLookup(n);
     return id && on_hit(*id);
   };
-  auto selector_name = [&](Term x) -> std::optional<Term> {
-    x = x.Deref();
-    if (x.Is(w.id, 1) || x.Is(w.character_lit, 1)) return x.Arg(1).Deref();
-    if (x.Is(w.op_symbol, 1) && x.Arg(1).Deref().Is(w.string_lit, 1)) return x.Arg(1).Deref().Arg(1).Deref();
-    return std::nullopt;
-  };
   if (t.Is(w.id, 1)) return simple(t.Arg(1));
   if (t.Is(w.name, 1)) {
     Term x = t.Arg(1).Deref();
-    if (auto n = selector_name(x)) return simple(*n);
+    if (auto n = SelectorName(x)) return simple(*n);
     if (x.Is(w.indexed_component, 2)) {
       Term p = x.Arg(1).Deref();
       if (p.Is(w.prefix, 1)) return FindInScope(p.Arg(1), on_hit);
@@ -143,7 +140,7 @@ bool Bank::FindInScope(Term name, const std::function<bool(EntRef)>& on_hit) {
       Term sel = x.Arg(2).Deref();
       if (sel.IsAtom(w.selector)) return false;
       Term p = x.Arg(1).Deref();
-      std::optional<Term> n = sel.Is(w.selector, 1) ? selector_name(sel.Arg(1)) : std::nullopt;
+      std::optional<Term> n = sel.Is(w.selector, 1) ? SelectorName(sel.Arg(1)) : std::nullopt;
       if (p.Is(w.prefix, 1) && n) {
         ul::AtomId upper = UpperAtom(*n);
         return FindInScope(p.Arg(1), [&](EntRef q) {
@@ -223,11 +220,7 @@ std::string Bank::ReconstructName(Term name) {
       if (sel.IsAtom(w.selector)) {
         suffix = ".all";
       } else if (sel.Is(w.selector, 1)) {
-        Term x = sel.Arg(1).Deref();
-        if (x.Is(w.id, 1) || x.Is(w.character_lit, 1)) suffix = "." + ul::TextOf(x.Arg(1).Deref());
-        if (x.Is(w.op_symbol, 1) && x.Arg(1).Deref().Is(w.string_lit, 1)) {
-          suffix = "." + ul::TextOf(x.Arg(1).Deref().Arg(1).Deref());
-        }
+        if (auto n = SelectorName(sel.Arg(1))) suffix = "." + ul::TextOf(*n);
       }
       if (suffix) {
         suffixes.push_back(*suffix);

@@ -1,5 +1,7 @@
 #include "bank_trees.h"
 
+#include <algorithm>
+
 #include "bank_words.h"
 #include "term_text.h"
 #include "utility.h"
@@ -283,6 +285,18 @@ std::optional<Term> NodeSrcpos(const KeyedTrees& trees, Term node, ul::AtomId fu
 }
 
 // ---- Names ----------------------------------------------------------------------------------
+
+Term IdText(Term id) {
+  id = id.Deref();
+  return id.Is(W().id, 1) ? id.Arg(1).Deref() : id;
+}
+
+Term ReversedNames(Term expanded_name) {
+  std::vector<Term> names = ul::ListElements(expanded_name.Deref().Arg(1));
+  for (Term& n : names) n = IdText(n);
+  std::reverse(names.begin(), names.end());
+  return Term::List(names);
+}
 
 ul::AtomId UpperAtom(ul::AtomId name) {
   static std::unordered_map<ul::AtomId, ul::AtomId> cache;

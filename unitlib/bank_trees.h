@@ -89,6 +89,11 @@ std::optional<ul::Term> NodeSrcpos(const KeyedTrees& trees, ul::Term node, ul::A
 // name matches a qualified name that ends in it.
 bool SpecsMatch(ul::Term a, ul::Term b);
 
+// The identifier of id(N), or the term itself.
+ul::Term IdText(ul::Term id);
+// The names of an expanded name, innermost first: for a subunit, the name path of its parent.
+ul::Term ReversedNames(ul::Term expanded_name);
+
 // Upper-cased atom of a name (cached).
 ul::AtomId UpperAtom(ul::Term name);
 ul::AtomId UpperAtom(ul::AtomId name);

@@ -124,13 +124,8 @@ void Bank::HandleNode(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
     return;
   }
   if (node.Is(w.subunit, 2) && node.Arg(1).Deref().Is(w.expanded_name, 1)) {
-    std::vector<Term> names;
-    for (Term id : ul::ListElements(node.Arg(1).Deref().Arg(1))) {
-      Term i = id.Deref();
-      names.push_back(i.Is(w.id, 1) ? i.Arg(1).Deref() : i);
-    }
     Ctx inner = ctx;
-    inner.names = ul::roriviz(Term::List(names));
+    inner.names = ReversedNames(node.Arg(1));
     inner.ids = SubunitLineage(inner.names);
     inner.region = regions_.OfPath(inner.ids);
     children({node.Arg(2)}, inner);
