@@ -6,8 +6,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include "program.h"
-
 namespace ul {
 
 // Heap cells, tags and dereferencing are laid out in term.h; TermAccess opens them to this file.

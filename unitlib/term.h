@@ -104,7 +104,6 @@ class Term {
 
   std::int32_t AsInt() const;
   double AsFloat() const;  // an integer converts
-  double AsNumber() const { return AsFloat(); }
   AtomId Symbol() const { return static_cast<AtomId>(DerefBits(bits_) >> 3); }  // of an atom or string
   std::string_view Text() const; // the text of an atom or string
 

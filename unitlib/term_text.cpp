@@ -960,7 +960,7 @@ std::uint32_t TermWriter::VarNumber(std::uint64_t var) {
   for (std::size_t i = 0; i < few_count_; ++i) {
     if (few_vars_[i].first == var) return few_vars_[i].second;
   }
-  if (more_vars_.empty() && few_count_ < kFewVars) {
+  if (few_count_ < kFewVars) {  // the map is used only once these are taken
     few_vars_[few_count_] = {var, static_cast<std::uint32_t>(few_count_ + 1)};
     return static_cast<std::uint32_t>(++few_count_);
   }
