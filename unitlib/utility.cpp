@@ -98,25 +98,15 @@ Term sort_keep_duplicates(Term list) {
 
 // ---- Attribute lists ------------------------------------------------------------------------
 
-namespace {
-// The elements in front of the open tail, and the tail.
-std::vector<Term> Attributes(Term attrs, Term& tail) { return ListElements(attrs, &tail); }
-}  // namespace
-
 Term new_attribute_list() { return Term::NewVar(); }
 
 void add_attribute(Term attrs, Term a) {
-  Term tail;
-  Attributes(attrs, tail);
+  Term tail = attrs.Deref();
+  while (tail.IsList()) tail = tail.Tail().Deref();
   if (tail.IsVar()) Unify(tail, Term::Cons(a, Term::NewVar()));
 }
 
-bool lookup_attribute(Term attrs, Term pattern) {
-  for (Term r = attrs.Deref(); r.IsList(); r = r.Tail().Deref()) {
-    if (Unify(pattern, r.Head())) return true;
-  }
-  return false;
-}
+bool lookup_attribute(Term attrs, Term pattern) { return member(pattern, attrs); }
 
 void require_attribute(Term attrs, Term pattern, bool report) {
   if (lookup_attribute(attrs, pattern) || !report) return;
@@ -125,7 +115,7 @@ void require_attribute(Term attrs, Term pattern, bool report) {
 
 Term remove_attribute(Term attrs, Term pattern) {
   Term tail;
-  std::vector<Term> elems = Attributes(attrs, tail);
+  std::vector<Term> elems = ListElements(attrs, &tail);
   for (std::size_t i = 0; i < elems.size(); ++i) {
     if (Unify(pattern, elems[i])) {
       elems.erase(elems.begin() + static_cast<std::ptrdiff_t>(i));
@@ -136,9 +126,8 @@ Term remove_attribute(Term attrs, Term pattern) {
 }
 
 Term matching_attributes(Term attrs, Term pattern) {
-  Term tail;
   std::vector<Term> found;
-  for (Term e : Attributes(attrs, tail)) {
+  for (Term e : ListElements(attrs)) {
     if (Unifiable(pattern, e)) found.push_back(e);
   }
   return Term::List(found);
