@@ -186,11 +186,15 @@ Term NameTerm(std::string_view text) {
 
 Term concat(Term a, Term b) { return Term::Atom(TextOf(a) + TextOf(b)); }
 
-Term concat_text(Term list) {
+namespace {
+std::string JoinedTexts(Term list) {
   std::string s;
-  for (Term e : ListElements(list)) s += TextOf(e);
-  return Term::Atom(s);
+  for (Term r = list.Deref(); r.IsList(); r = r.Tail().Deref()) s += TextOf(r.Head());
+  return s;
 }
+}  // namespace
+
+Term concat_text(Term list) { return Term::Atom(JoinedTexts(list)); }
 
 std::optional<Term> substring(Term t, std::int32_t start, std::int32_t len) {
   std::string s = TextOf(t);
@@ -282,7 +286,7 @@ void split_path(Term path, Term& dir, Term& file) {
 Term empty_text() { return Term::String(""); }
 Term atom_text(Term a) { return Term::String(TextOf(a)); }
 Term concat_string(Term a, Term b) { return Term::String(TextOf(a) + TextOf(b)); }
-Term concat_list_string(Term list) { return Term::String(TextOf(concat_text(list))); }
+Term concat_list_string(Term list) { return Term::String(JoinedTexts(list)); }
 
 // ---- Streams --------------------------------------------------------------------------------
 
