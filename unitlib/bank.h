@@ -79,7 +79,8 @@ class Bank {
   bool AcceptsDeclaration(ul::Term tree);
   std::int32_t CreateEntity(ul::Term node, const ul::Declaration& d, const Ctx& ctx);
   RunEntity* FindDeclaration(ul::Term name_path, const Ctx& ctx, bool stub, ul::Term body_key);
-  bool ProfileMatches(const RunEntity& decl, ul::Term body_key);
+  bool ProfileMatches(const RunEntity& decl, const std::optional<ul::Term>& body_spec);
+  std::optional<ul::Term> SubprogramSpecOf(ul::Term key);
   void CreateObject(ul::Term node, const Ctx& ctx, ul::Term name_path, std::int32_t id);
   void MakeCopies(EntRef source, std::int32_t parent, ul::Term parent_path);
   void Enclose(const Ctx& ctx, std::int32_t id);

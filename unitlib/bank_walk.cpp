@@ -444,29 +444,40 @@ RunEntity* Bank::FindDeclaration(Term name_path, const Ctx& ctx, bool stub, Term
   // declare the same name share a parent), so the first one still without a body is taken;
   // only when every matching declaration has one, the first of them.
   RunEntity* first = nullptr;
+  std::optional<Term> body_spec;  // found once, when a subprogram declaration needs it
+  bool body_spec_sought = false;
   for (std::int32_t id : candidates) {
     RunEntity* e = model_.Entity(id);
     if (e == nullptr || !NamesListEqual(e->name_path, name_path)) continue;
-    if (e->cls == w.subprogram && !ProfileMatches(*e, body_key)) continue;
+    if (e->cls == w.subprogram) {
+      if (!body_spec_sought) {
+        body_spec = SubprogramSpecOf(body_key);
+        body_spec_sought = true;
+      }
+      if (!ProfileMatches(*e, body_spec)) continue;
+    }
     if (!e->has_body && !(stub && e->has_stub)) return e;
     if (first == nullptr) first = e;
   }
   return first;
 }
 
-bool Bank::ProfileMatches(const RunEntity& decl, Term body_key) {
+// The first subprogram_spec within depth 20 of the keyed tree of key.
+std::optional<Term> Bank::SubprogramSpecOf(Term key) {
+  const Term* tree = trees_.Find(key);
+  if (tree == nullptr) return std::nullopt;
+  return FindSubterm(trees_, *tree, 20, [](Term t) { return t.IsStruct() && t.Functor() == W().subprogram_spec; });
+}
+
+// Tried with the declaration's subprogram_d key, then with its b_stub key; the parse file of
+// each is consulted first, so that its trees are present.
+bool Bank::ProfileMatches(const RunEntity& decl, const std::optional<Term>& body_spec) {
   const Words& w = W();
-  auto spec_of = [&](Term key) -> std::optional<Term> {
-    const Term* tree = trees_.Find(key);
-    if (tree == nullptr) return std::nullopt;
-    return FindSubterm(trees_, *tree, 20, [&](Term t) { return t.Functor() == w.subprogram_spec && t.IsStruct(); });
-  };
   for (ul::AtomId attr : {w.subprogram_d, w.b_stub}) {
     auto key = PairValue(decl.attrs, attr);
     if (!key) continue;
     if (key->Is(w.key, 2)) ConsultAuxiliary(key->Arg(1).Deref());
-    auto decl_spec = spec_of(*key);
-    auto body_spec = spec_of(body_key);
+    auto decl_spec = SubprogramSpecOf(*key);
     if (decl_spec && body_spec && SpecsMatch(*decl_spec, *body_spec)) return true;
   }
   return false;
