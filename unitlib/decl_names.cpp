@@ -27,7 +27,9 @@ struct Words {
          expanded_name_list = Intern("expanded_name_list"), compilation_unit = Intern("compilation_unit"),
          library_unit = Intern("library_unit"), secondary_unit = Intern("secondary_unit"),
          library_unit_b = Intern("library_unit_b"), subunit = Intern("subunit"),
-         expanded_name = Intern("expanded_name"), proper_b = Intern("proper_b");
+         expanded_name = Intern("expanded_name"), proper_b = Intern("proper_b"),
+         procedure = Intern("procedure"), function = Intern("function"), package = Intern("package"),
+         body_stub = Intern(kBodyStubKind);
 };
 
 const Words& W() {
@@ -174,37 +176,37 @@ std::vector<Term> TreeListElements(Term list, const KeyedTreeSource* trees) {
 std::optional<SpecName> spec_name(Term spec) {
   const Words& w = W();
   Term s = spec.Deref();
-  auto named = [](Term n, std::string_view kind) { return SpecName{n, Term::Atom(kind)}; };
+  auto named = [](Term n, AtomId kind) { return SpecName{n, Term::Atom(kind)}; };
   if (s.Is(w.b_stub, 1)) {
     Term x = s.Arg(1).Deref();
     if (IsSubprogramSpec(x)) return spec_name(x);
-    if (auto n = IdName(x)) return named(*n, kBodyStubKind);
+    if (auto n = IdName(x)) return named(*n, w.body_stub);
     return std::nullopt;
   }
   if (s.Is(w.subprogram_spec, 2)) {
-    if (auto n = IdName(s.Arg(1))) return named(*n, "procedure");
+    if (auto n = IdName(s.Arg(1))) return named(*n, w.procedure);
     return std::nullopt;
   }
   if (s.Is(w.subprogram_spec, 3)) {
-    if (auto n = DesignatorName(s.Arg(1))) return named(*n, "function");
+    if (auto n = DesignatorName(s.Arg(1))) return named(*n, w.function);
     return std::nullopt;
   }
   if (s.Is(w.generic_instantiation, 3)) {
     Term x = s.Arg(1).Deref();
-    if (auto n = IdName(x)) return named(*n, "package");
+    if (auto n = IdName(x)) return named(*n, w.package);
     if (IsSubprogramSpec(x)) {
       auto inner = spec_name(x);
       if (!inner) return std::nullopt;
-      return named(inner->name, "procedure");
+      return named(inner->name, w.procedure);
     }
-    if (auto n = DesignatorName(x)) return named(*n, "function");
+    if (auto n = DesignatorName(x)) return named(*n, w.function);
     return std::nullopt;
   }
   if (s.Is(w.generic_spec, 2)) {
     Term x = s.Arg(2).Deref();
     if (IsSubprogramSpec(x)) return spec_name(x);
     if (x.Is(w.package_spec, 3)) {
-      if (auto n = IdName(x.Arg(1))) return named(*n, "package");
+      if (auto n = IdName(x.Arg(1))) return named(*n, w.package);
     }
     return std::nullopt;
   }
@@ -277,24 +279,28 @@ std::optional<Declaration> declaration_name(const KeyedTreeSource& trees, Term n
 
 std::optional<KindClass> kind_class(Term kind) {
   struct Row {
-    const char* kind;
-    const char* cls;
-    const char* unit_kind;
+    AtomId kind, cls, unit_kind;
   };
-  static const Row kRows[] = {
-      {"subprogram_d", "subprogram", "spec"},  {"subprogram_b", "subprogram", "body"},
-      {"package_d", "package", "spec"},        {"package_b", "package", "body"},
-      {"task_b", "task", "body"},              {"task_d", "task", "spec"},
-      {"generic_d", "generic", "spec"},        {"generic_instantiation", "instantiation", "instance"},
-      {"object_d", "object", "spec"},          {"number_d", "number", "spec"},
-      {"type_d", "type", "spec"},              {"subtype_d", "subtype", "spec"},
-      {"entry_d", "entry", "spec"},            {"renaming_d", "renaming", "spec"},
-      {"exception_d", "exception", "spec"},
-  };
+  // Interned once: the analysis asks for the class of every declaration it meets.
+  static const std::vector<Row> kRows = [] {
+    const char* const table[][3] = {
+        {"subprogram_d", "subprogram", "spec"},  {"subprogram_b", "subprogram", "body"},
+        {"package_d", "package", "spec"},        {"package_b", "package", "body"},
+        {"task_b", "task", "body"},              {"task_d", "task", "spec"},
+        {"generic_d", "generic", "spec"},        {"generic_instantiation", "instantiation", "instance"},
+        {"object_d", "object", "spec"},          {"number_d", "number", "spec"},
+        {"type_d", "type", "spec"},              {"subtype_d", "subtype", "spec"},
+        {"entry_d", "entry", "spec"},            {"renaming_d", "renaming", "spec"},
+        {"exception_d", "exception", "spec"},
+    };
+    std::vector<Row> rows;
+    for (const auto& r : table) rows.push_back({Intern(r[0]), Intern(r[1]), Intern(r[2])});
+    return rows;
+  }();
   Term k = kind.Deref();
   if (!k.IsAtom()) return std::nullopt;
   for (const Row& r : kRows) {
-    if (k.Text() == r.kind) return KindClass{Term::Atom(r.cls), Term::Atom(r.unit_kind)};
+    if (k.Symbol() == r.kind) return KindClass{Term::Atom(r.cls), Term::Atom(r.unit_kind)};
   }
   return std::nullopt;
 }
