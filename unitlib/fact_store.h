@@ -34,13 +34,13 @@ using Ref = std::uint64_t;
 Term RefTerm(Ref r);
 Ref RefOf(Term t);
 
+// Tag for a query over the terms recorded under a key.
+struct InRecorded {};
+
 // Iterates over the facts that unify with a pattern, in store order. Each Next() after the first
 // undoes every binding made since the first Next() (the query's own and the caller's), then
 // binds the pattern to the next matching fact. The bindings of the last solution stay when the query
 // is left (commit to it), so `if (q.Next())` takes the first solution.
-// Tag for a query over the terms recorded under a key.
-struct InRecorded {};
-
 class Query {
  public:
   Query(FactStore& store, Term pattern);
