@@ -29,11 +29,6 @@ bool HaveGnat() {
   return have;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // Line of a byte offset in a text (from 1).
 int LineOf(const std::string& text, std::size_t offset) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
@@ -100,7 +95,8 @@ std::vector<Call> LibraryCalls(const std::string& library, const std::map<std::s
     std::string file = file_of_module[e.module];
     int ordinal = 0;
     for (const auto& [id, other] : entities) {
-      if (!other.module.empty() && file_of_module[other.module] == file && Upper(other.path[0]) == Upper(e.path[0])) {
+      if (!other.module.empty() && file_of_module[other.module] == file &&
+          ul::UpperText(other.path[0]) == ul::UpperText(e.path[0])) {
         ++ordinal;
         if (id == target.AsInt()) break;
       }
@@ -112,13 +108,13 @@ std::vector<Call> LibraryCalls(const std::string& library, const std::map<std::s
     Call call;
     ul::Term target = c.Arg(4).Deref();
     if (target.IsInt()) {
-      call.name = Upper(entities.at(target.AsInt()).path[0]);
+      call.name = ul::UpperText(entities.at(target.AsInt()).path[0]);
     } else {
       RunModel none;
       Environment predefined(none);
       auto ref = predefined.RefOf(target);
       EXPECT_TRUE(ref) << ul::WriteQuoted(target);
-      if (ref) call.name = Upper(ul::TextOf(predefined.Lookup(*ref)->own_name));
+      if (ref) call.name = ul::UpperText(ul::TextOf(predefined.Lookup(*ref)->own_name));
     }
     call.target = signature(target);
     for (ul::Term a : ul::ListElements(c.Arg(5))) {
@@ -225,7 +221,7 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
         Declared d{section_file, sc.Number(), sc.Char(), 0, "", "", 0, 0};
         d.column = sc.Number();
         sc.Char();
-        d.name = Upper(sc.Name());
+        d.name = ul::UpperText(sc.Name());
         std::vector<std::pair<Call, bool>> refs;
         std::string current = section_file;
         std::istringstream rest(sc.Rest());
