@@ -260,8 +260,8 @@ std::int32_t Bank::CreateEntity(Term node, const ul::Declaration& d, const Ctx& 
   Term key = HeadOf(ctx.keys);
   Term name_path = Term::Cons(d.name, ctx.names);
   auto declare = [&](std::int32_t id) { scope_.Declare(d.name, EntRef::Run(id), ctx.region); };
-  auto add = [&](std::int32_t id, ul::AtomId cls, std::vector<Term> attrs) {
-    model_.AddEntity(id, cls, name_path, std::move(attrs));
+  auto add = [&](std::int32_t id, ul::AtomId cls, std::vector<Term> attrs) -> RunEntity& {
+    return model_.AddEntity(id, cls, name_path, std::move(attrs));
   };
 
   if (kind == w.package_b || kind == w.task_b || kind == w.subprogram_b || kind == w.b_stub) {
@@ -278,9 +278,9 @@ std::int32_t Bank::CreateEntity(Term node, const ul::Declaration& d, const Ctx& 
     std::vector<Term> attrs{Pair(kind, key)};
     AddSrcpos(attrs, node, w.formal_part);
     if (kind == w.subprogram_b) attrs.push_back(Pair(w.subprogram_kind, SubprogramKind(node.Arg(1))));
-    add(id, w.subprogram, std::move(attrs));
-    model_.Entity(id)->has_body = kind == w.subprogram_b;
-    model_.Entity(id)->has_stub = kind == w.b_stub;
+    RunEntity& e = add(id, w.subprogram, std::move(attrs));
+    e.has_body = kind == w.subprogram_b;
+    e.has_stub = kind == w.b_stub;
     declare(id);
     Enclose(ctx, id);
     return id;
