@@ -32,6 +32,7 @@ struct FactNode {
   Ref ref = 0;
   std::int64_t stamp = 0;  // store order within the predicate
   bool ground = true;
+  bool recorded = false;   // a recorded term, on no index
   bool erased = false;
   int pins = 0;            // queries standing on this node
   ChainKind chain1 = kUnkeyed;
@@ -308,6 +309,7 @@ Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) 
   n->term = Copy(fact, &n->ground);
   n->ref = next_ref_++;
   n->pred = &p;
+  n->recorded = !indexed;
   Term t = n->term;
   Term a = indexed && t.Arity() > 0 ? t.Arg(1).Deref() : Term();
   if (a.IsValid() && !a.IsVar()) {
@@ -469,7 +471,7 @@ std::vector<Ref> FactStore::RecordedRefs(Term key) const {
 
 bool FactStore::Replace(Ref ref, Term t) {
   FactNode* n = NodeOf(ref);
-  if (n == nullptr) return false;
+  if (n == nullptr || !n->recorded) return false;
   n->term = Copy(t, &n->ground);
   return true;
 }

@@ -129,7 +129,8 @@ class FactStore {
   bool Recorded(Term key, Term pattern, const std::function<bool(Ref)>& on_solution);
   // References of every term recorded under key, in order.
   std::vector<Ref> RecordedRefs(Term key) const;
-  // Replaces the term under ref by a copy of t.
+  // Replaces the recorded term under ref by a copy of t. False for an erased reference and for a
+  // fact, whose predicate and place in the index come from its term.
   bool Replace(Ref ref, Term t);
   void EraseAll(Term key);
   // Compacting and garbage collection: no visible effect.

@@ -253,6 +253,9 @@ TEST(FactStoreTest, RecordedTerms) {
   EXPECT_EQ(RefOf(ParseTerm(WriteQuoted(held)).Arg(1)), f);
   EXPECT_EQ(RefOf(A("x")), 0u);
   EXPECT_EQ(WriteQuoted(s.TermOf(f)), "fact(1)");
+  // A fact is not replaced in place: its predicate and index come from its term.
+  EXPECT_FALSE(s.Replace(f, T("other(2)")));
+  EXPECT_EQ(WriteQuoted(s.TermOf(f)), "fact(1)");
   EXPECT_TRUE(s.Erase(f));
   EXPECT_FALSE(s.Erase(f));
   EXPECT_EQ(s.Count("fact", 1), 0u);
