@@ -116,11 +116,9 @@ class Bank {
   KeySet expanding_;       // keys whose trees the walk is inside of
 
   bool task_type_seen_ = false;
-  bool library_requested_ = false;
-  std::string library_file_;
+  std::string library_file_;  // empty when no library file is to be written
 
   // The parse file being analysed.
-  std::string current_path_;
   ul::Term current_module_;
   ul::Term source_file_;
   std::vector<ul::Term> auxiliary_modules_;

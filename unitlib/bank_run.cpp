@@ -49,12 +49,11 @@ bool Bank::Execute(const std::string& tail) {
     Say("Consulting pre-defined units: ", kPredefinedUnitFile);
     ul::consult_file(store_, Term::Atom(kPredefinedUnitFile));
     env_.LoadFile(store_);
-    library_requested_ = true;
     Say("Library file to be created: ", library_file_);
   }
   model_.SetNextId(1);
   if (!ProcessParseArgument(parse_arg)) return false;
-  if (library_requested_) WriteLibraryFile();
+  if (!library_file_.empty()) WriteLibraryFile();
   return true;
 }
 
@@ -141,14 +140,12 @@ bool Bank::AnalyzeParseFile(const std::string& name) {
   const Words& w = W();
   trees_.BeginFile();
   auxiliary_modules_.clear();
-  current_path_.clear();
   current_module_ = Term();
   std::string path = FullPath(name);
   Say("Consulting parse file: ", name);
   ParseFileContent content = ReadParseFile(path, trees_.current());
   trees_.SpliceContinuations();
   if (!content.header) return false;
-  current_path_ = path;
   current_module_ = content.header->Arg(1).Deref();
   source_file_ = content.header->Arg(2).Deref();
   Say("Analyzing ...");
@@ -158,7 +155,7 @@ bool Bank::AnalyzeParseFile(const std::string& name) {
     Term unit = spliced != nullptr && (*spliced).Deref().Is(w.compilation_unit, 2) ? *spliced : tree;
     AnalyzeKeyedTree(key, unit);
   }
-  if (library_requested_) {
+  if (!library_file_.empty()) {
     RecordParseFile(path);
     trees_.Archive(path);
   }
