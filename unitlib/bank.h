@@ -51,9 +51,8 @@ class Bank {
   struct Frame {
     enum Kind { kVisit, kAfterRegion, kEndExpand, kEndUnit } kind = kVisit;
     ul::Term term;  // the term to visit; the key for kEndExpand
-    Ctx ctx;
+    Ctx ctx;        // for kAfterRegion: inside the declaration, so its region is ctx.region
     ul::AtomId node_kind = 0;  // kAfterRegion: the declaration's node kind
-    RegionId region = kOuterRegion;
   };
 
   // The run (bank_run.cpp).

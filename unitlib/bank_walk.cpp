@@ -65,9 +65,9 @@ void Bank::Walk(Term root, const Ctx& ctx) {
     switch (f.kind) {
       case Frame::kAfterRegion:
         if (IsBodyKind(f.node_kind)) {
-          scope_.Leave(f.region);
+          scope_.Leave(f.ctx.region);
         } else {
-          scope_.Save(f.node_kind, f.region);
+          scope_.Save(f.node_kind, f.ctx.region);
         }
         continue;
       case Frame::kEndExpand:
@@ -140,7 +140,7 @@ void Bank::HandleNode(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
       inner.region = regions_.Child(ctx.region, id);
       ul::AtomId kind = d->kind.Symbol();
       if (IsRegionKind(kind)) {
-        stack.push_back(Frame{Frame::kAfterRegion, Term(), inner, kind, inner.region});
+        stack.push_back(Frame{Frame::kAfterRegion, Term(), inner, kind});
         if (IsBodyKind(kind) || kind == w.b_stub) {
           scope_.Reenter(inner.region);
         } else {
