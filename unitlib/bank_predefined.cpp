@@ -183,7 +183,6 @@ package LOW_LEVEL_IO
 struct CompiledEntity {
   ul::AtomId cls;
   ul::AtomId name;
-  std::int32_t parent;  // table index, -1 for none
   bool is_function;
   Term id;              // predef_1, predef_2, ...
   Term name_path;
@@ -241,7 +240,6 @@ Compiled Build() {
       bool function = cls == "function";
       e.cls = function || cls == "procedure" ? w.subprogram : ul::Intern(cls);
       e.name = ul::Intern(name);
-      e.parent = parent;
       e.is_function = function;
       auto index = static_cast<std::uint32_t>(c.entities.size());
       e.id = Term::Atom("predef_" + std::to_string(index + 1));
