@@ -143,7 +143,7 @@ std::vector<Term> TreeListElements(Term list, const KeyedTreeSource* trees) {
     if (!trees || !IsRef(ref)) return std::nullopt;
     Term key = ref.Arg(1);
     for (Term k : followed) {
-      if (Identical(k, key)) return std::nullopt;
+      if (SameKey(k, key)) return std::nullopt;
     }
     auto cont = trees->TreeOf(key);
     if (!cont) return std::nullopt;
