@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "fact_store.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/fact_store.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace {
 

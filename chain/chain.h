@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "system.h"
+#include "chain/system.h"
 
 namespace chain {
 

@@ -2,8 +2,8 @@
 // and Ctrl-C the test controls; files are real, in a scratch directory.
 #include <csignal>
 
-#include "chain.h"
-#include "test_support.h"
+#include "chain/chain.h"
+#include "chain/test_support.h"
 
 namespace chain_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 
-#include "test_support.h"
+#include "chain/test_support.h"
 
 namespace chain_test {
 namespace {

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "chain.h"
+#include "chain/chain.h"
 
 namespace chain {
 

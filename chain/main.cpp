@@ -1,5 +1,5 @@
 // chainrun: turns Ada sources into diagrams by running the programs of the chain.
-#include "chain.h"
+#include "chain/chain.h"
 
 int main(int argc, char** argv) {
     chain::HostSystem system;

@@ -1,4 +1,4 @@
-#include "system.h"
+#include "chain/system.h"
 
 #include <cerrno>
 #include <csignal>

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "tandol_test.h"
+#include "testing/tandol_test.h"
 
 namespace chain_test {
 

@@ -3,8 +3,8 @@
    the term store; the clause-forming nodes are written to the parse file as soon as they are
    reduced (tree_build.h). */
 %code requires {
-#include "term.h"
-#include "tree_build.h"
+#include "parser/term.h"
+#include "parser/tree_build.h"
 }
 
 %code top {
@@ -14,14 +14,14 @@
 #define YYINITDEPTH 151
 #define YYMAXDEPTH 151
 #define YY_(Msgid) td::grammar::ParserMessage(Msgid)
-#include "grammar.h"
+#include "parser/grammar.h"
 }
 
 %code {
-#include "run.h"
-#include "scanner.h"
-#include "srcpos.h"
-#include "term_store.h"
+#include "parser/run.h"
+#include "parser/scanner.h"
+#include "parser/srcpos.h"
+#include "parser/term_store.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "grammar_test_support.h"
+#include "parser/grammar_test_support.h"
 
 namespace td::grammar_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "file_names.h"
+#include "parser/file_names.h"
 
 namespace td {
 

@@ -12,7 +12,7 @@ namespace td {
 enum class Functor : std::uint8_t {
     kNone = 0,
 #define X(name) name,
-#include "functors.def"
+#include "parser/functors.def"
 #undef X
     kCount
 };
@@ -21,7 +21,7 @@ enum class Functor : std::uint8_t {
 inline constexpr std::array<std::string_view, static_cast<std::size_t>(Functor::kCount)> kFunctorNames = {
     "",
 #define X(name) #name,
-#include "functors.def"
+#include "parser/functors.def"
 #undef X
 };
 

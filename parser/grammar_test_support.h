@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tandol_test.h"
+#include "testing/tandol_test.h"
 
 namespace td::grammar_test {
 

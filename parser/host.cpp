@@ -1,4 +1,4 @@
-#include "host.h"
+#include "parser/host.h"
 
 #include <cerrno>
 #include <csignal>

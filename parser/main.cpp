@@ -1,6 +1,6 @@
 // td_syntax: parses Ada 83 source files into parse files.
-#include "host.h"
-#include "run.h"
+#include "parser/host.h"
+#include "parser/run.h"
 
 int main(int argc, char** argv) {
     td::InstallInterruptHandler();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "run.h"
+#include "parser/host.h"
+#include "parser/run.h"
 
 namespace td {
 

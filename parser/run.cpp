@@ -1,4 +1,4 @@
-#include "run.h"
+#include "parser/run.h"
 
 #include <climits>
 #include <cstdio>
@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "file_names.h"
-#include "host.h"
-#include "parser.h"
-#include "scanner.h"
-#include "term_store.h"
-#include "writer.h"
+#include "parser/file_names.h"
+#include "parser/host.h"
+#include "parser/parser.h"
+#include "parser/scanner.h"
+#include "parser/term_store.h"
+#include "parser/writer.h"
 
 namespace td {
 

@@ -1,6 +1,6 @@
 // The run of td_syntax: in memory through a host of the test's own, and as the real program on
 // real files.
-#include "run.h"
+#include "parser/run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "memory_host.h"
-#include "tandol_test.h"
+#include "parser/memory_host.h"
+#include "testing/tandol_test.h"
 
 namespace td {
 namespace {

@@ -1,14 +1,14 @@
-#include "scanner.h"
+#include "parser/scanner.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <string>
 
-#include "ada_parser.h"
-#include "host.h"
-#include "run.h"
-#include "term_store.h"
+#include "parser/ada_parser.h"
+#include "parser/host.h"
+#include "parser/run.h"
+#include "parser/term_store.h"
 
 namespace td {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "term.h"
+#include "parser/term.h"
 
 namespace td {
 

@@ -1,4 +1,4 @@
-#include "scanner.h"
+#include "parser/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ada_parser.h"
-#include "memory_host.h"
-#include "term_store.h"
+#include "parser/ada_parser.h"
+#include "parser/memory_host.h"
+#include "parser/term_store.h"
 
 namespace td {
 namespace {

@@ -1,7 +1,7 @@
-#include "srcpos.h"
+#include "parser/srcpos.h"
 
-#include "functors.h"
-#include "term_store.h"
+#include "parser/functors.h"
+#include "parser/term_store.h"
 
 namespace td {
 

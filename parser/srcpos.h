@@ -1,7 +1,7 @@
 // Source ranges of the parse tree.
 #pragma once
 
-#include "term.h"
+#include "parser/term.h"
 
 namespace td {
 

@@ -2,7 +2,7 @@
 // yields, checked against the source bytes at both ends of its range, for LF and CR LF
 // sources alike.
 
-#include "srcpos.h"
+#include "parser/srcpos.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "functors.h"
-#include "grammar_test_support.h"
-#include "term_store.h"
+#include "parser/functors.h"
+#include "parser/grammar_test_support.h"
+#include "parser/term_store.h"
 
 namespace td::grammar_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "term_store.h"
+#include "parser/term_store.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host.h"
-#include "run.h"
+#include "parser/host.h"
+#include "parser/run.h"
 
 namespace td {
 

@@ -12,8 +12,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "functors.h"
-#include "term.h"
+#include "parser/functors.h"
+#include "parser/term.h"
 
 namespace td {
 

@@ -1,11 +1,11 @@
-#include "term_store.h"
+#include "parser/term_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "memory_host.h"
+#include "parser/memory_host.h"
 
 namespace td {
 namespace {

@@ -1,10 +1,10 @@
-#include "tree_build.h"
+#include "parser/tree_build.h"
 
 #include <array>
 
-#include "run.h"
-#include "term_store.h"
-#include "writer.h"
+#include "parser/run.h"
+#include "parser/term_store.h"
+#include "parser/writer.h"
 
 namespace td::tree {
 

@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "functors.h"
-#include "run.h"
-#include "term.h"
-#include "term_store.h"
+#include "parser/functors.h"
+#include "parser/run.h"
+#include "parser/term.h"
+#include "parser/term_store.h"
 
 namespace td::tree {
 

@@ -3,16 +3,16 @@
 // parse file, innermost first). Each parse must also leave no structure slot and no list cell
 // of the term store behind.
 
-#include "tree_build.h"
+#include "parser/tree_build.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "grammar_test_support.h"
-#include "memory_host.h"
-#include "term_store.h"
+#include "parser/grammar_test_support.h"
+#include "parser/memory_host.h"
+#include "parser/term_store.h"
 
 namespace td::grammar_test {
 namespace {

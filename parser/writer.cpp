@@ -1,4 +1,4 @@
-#include "writer.h"
+#include "parser/writer.h"
 
 #include <charconv>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include <limits>
 #include <vector>
 
-#include "file_names.h"
-#include "functors.h"
-#include "host.h"
-#include "run.h"
-#include "term_store.h"
+#include "parser/file_names.h"
+#include "parser/functors.h"
+#include "parser/host.h"
+#include "parser/run.h"
+#include "parser/term_store.h"
 
 namespace td {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "term.h"
+#include "parser/term.h"
 
 namespace td {
 

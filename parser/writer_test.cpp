@@ -1,4 +1,4 @@
-#include "writer.h"
+#include "parser/writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "file_names.h"
-#include "memory_host.h"
-#include "term_store.h"
+#include "parser/file_names.h"
+#include "parser/memory_host.h"
+#include "parser/term_store.h"
 
 namespace td {
 namespace {

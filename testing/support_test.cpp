@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "tandol_test.h"
+#include "testing/tandol_test.h"
 
 namespace tandol_test {
 namespace {

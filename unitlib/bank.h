@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "bank_model.h"
-#include "bank_predefined.h"
-#include "bank_scope.h"
-#include "bank_trees.h"
-#include "decl_names.h"
-#include "fact_store.h"
-#include "term.h"
+#include "unitlib/bank_model.h"
+#include "unitlib/bank_predefined.h"
+#include "unitlib/bank_scope.h"
+#include "unitlib/bank_trees.h"
+#include "unitlib/decl_names.h"
+#include "unitlib/fact_store.h"
+#include "unitlib/term.h"
 
 namespace bank {
 

@@ -15,7 +15,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "bank_testing.h"
+#include "unitlib/bank_testing.h"
 
 namespace bank::testing {
 namespace {

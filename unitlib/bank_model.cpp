@@ -1,9 +1,9 @@
-#include "bank_model.h"
+#include "unitlib/bank_model.h"
 
 #include <algorithm>
 
-#include "bank_trees.h"
-#include "term_text.h"
+#include "unitlib/bank_trees.h"
+#include "unitlib/term_text.h"
 
 namespace bank {
 

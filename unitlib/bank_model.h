@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "term.h"
+#include "unitlib/term.h"
 
 namespace bank {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "bank_model.h"
-#include "bank_predefined.h"
-#include "bank_scope.h"
-#include "bank_trees.h"
-#include "bank_words.h"
-#include "term_text.h"
+#include "unitlib/bank_model.h"
+#include "unitlib/bank_predefined.h"
+#include "unitlib/bank_scope.h"
+#include "unitlib/bank_trees.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/term_text.h"
 
 namespace bank {
 namespace {

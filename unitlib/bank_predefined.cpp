@@ -1,11 +1,11 @@
-#include "bank_predefined.h"
+#include "unitlib/bank_predefined.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "bank_trees.h"
-#include "bank_words.h"
-#include "term_text.h"
+#include "unitlib/bank_trees.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/term_text.h"
 
 namespace bank {
 

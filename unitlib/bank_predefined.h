@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bank_model.h"
-#include "fact_store.h"
-#include "term.h"
+#include "unitlib/bank_model.h"
+#include "unitlib/fact_store.h"
+#include "unitlib/term.h"
 
 namespace bank {
 

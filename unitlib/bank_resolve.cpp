@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "bank.h"
-#include "bank_words.h"
-#include "program.h"
-#include "host.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/bank.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/program.h"
+#include "unitlib/host.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace bank {
 

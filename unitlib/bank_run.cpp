@@ -3,12 +3,12 @@
 #include <ctime>
 #include <string>
 
-#include "bank.h"
-#include "bank_words.h"
-#include "host.h"
-#include "program.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/bank.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/host.h"
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace bank {
 

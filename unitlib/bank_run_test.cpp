@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "bank.h"
-#include "bank_testing.h"
-#include "host_memory.h"
+#include "unitlib/bank.h"
+#include "unitlib/bank_testing.h"
+#include "unitlib/host_memory.h"
 
 namespace bank {
 namespace {

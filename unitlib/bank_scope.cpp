@@ -1,10 +1,10 @@
-#include "bank_scope.h"
+#include "unitlib/bank_scope.h"
 
 #include <algorithm>
 
-#include "bank_trees.h"
-#include "bank_words.h"
-#include "utility.h"
+#include "unitlib/bank_trees.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/utility.h"
 
 namespace bank {
 

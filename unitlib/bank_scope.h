@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bank_model.h"
-#include "term.h"
+#include "unitlib/bank_model.h"
+#include "unitlib/term.h"
 
 namespace bank {
 

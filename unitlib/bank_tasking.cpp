@@ -1,10 +1,10 @@
 // Tasking statements and calls met by the walk: selective waits, select alternatives, accepts,
 // delays and terminates become records with ids from the entity counter; procedure, entry and
 // function calls become call records when their names resolve.
-#include "bank.h"
-#include "bank_words.h"
-#include "program.h"
-#include "utility.h"
+#include "unitlib/bank.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/program.h"
+#include "unitlib/utility.h"
 
 namespace bank {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tandol_test.h"
+#include "testing/tandol_test.h"
 
 namespace bank::testing {
 
@@ -42,8 +42,8 @@ inline std::string ReplaceAll(std::string s, const std::string& from, const std:
 
 }  // namespace bank::testing
 
-#include "term.h"
-#include "term_text.h"
+#include "unitlib/term.h"
+#include "unitlib/term_text.h"
 
 namespace bank::testing {
 

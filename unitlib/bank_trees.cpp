@@ -1,10 +1,10 @@
-#include "bank_trees.h"
+#include "unitlib/bank_trees.h"
 
 #include <algorithm>
 
-#include "bank_words.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace bank {
 

@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "decl_names.h"
-#include "term.h"
+#include "unitlib/decl_names.h"
+#include "unitlib/term.h"
 
 namespace bank {
 

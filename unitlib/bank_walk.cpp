@@ -5,11 +5,11 @@
 #include <string>
 #include <unordered_set>
 
-#include "bank.h"
-#include "bank_words.h"
-#include "program.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/bank.h"
+#include "unitlib/bank_words.h"
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace bank {
 

@@ -1,4 +1,4 @@
-#include "bank_words.h"
+#include "unitlib/bank_words.h"
 
 namespace bank {
 

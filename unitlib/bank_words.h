@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "term.h"
+#include "unitlib/term.h"
 
 namespace bank {
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <sstream>
 
-#include "bank_predefined.h"
-#include "bank_testing.h"
-#include "bank_trees.h"
-#include "utility.h"
+#include "unitlib/bank_predefined.h"
+#include "unitlib/bank_testing.h"
+#include "unitlib/bank_trees.h"
+#include "unitlib/utility.h"
 
 namespace bank::testing {
 namespace {

@@ -1,8 +1,8 @@
 // Declaration names, specification names, node-kind classes and compilation-unit headers.
-#include "decl_names.h"
+#include "unitlib/decl_names.h"
 
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace ul {
 

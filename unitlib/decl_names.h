@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "fact_store.h"
-#include "term.h"
+#include "unitlib/fact_store.h"
+#include "unitlib/term.h"
 
 namespace ul {
 

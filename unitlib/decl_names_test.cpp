@@ -1,10 +1,10 @@
 // Declaration names over parse-tree terms, as the parse files hold them.
 #include <gtest/gtest.h>
 
-#include "decl_names.h"
-#include "host_memory.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/decl_names.h"
+#include "unitlib/host_memory.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace ul {
 namespace {

@@ -1,13 +1,13 @@
 // The fact store: predicates as chains of nodes in store order, with a chain per first-argument
 // key, counters and recorded terms.
-#include "fact_store.h"
+#include "unitlib/fact_store.h"
 
 #include <bit>
 #include <climits>
 #include <cstring>
 
-#include "program.h"
-#include "term_text.h"
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
 
 namespace ul {
 

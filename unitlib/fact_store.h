@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "term.h"
+#include "unitlib/term.h"
 
 namespace ul {
 

@@ -2,12 +2,12 @@
 // first-argument index, counters, recorded terms.
 #include <gtest/gtest.h>
 
-#include "fact_store.h"
+#include "unitlib/fact_store.h"
 #include <climits>
 
-#include "host_memory.h"
-#include "program.h"
-#include "term_text.h"
+#include "unitlib/host_memory.h"
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
 
 namespace ul {
 namespace {

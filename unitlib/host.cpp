@@ -1,5 +1,5 @@
 // The real host (POSIX calls) and the in-memory host of the tests.
-#include "host.h"
+#include "unitlib/host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host_memory.h"
+#include "unitlib/host_memory.h"
 
 namespace ul {
 

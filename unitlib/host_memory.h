@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "host.h"
+#include "unitlib/host.h"
 
 namespace ul {
 

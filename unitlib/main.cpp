@@ -1,4 +1,4 @@
 // unitbank: builds the library file from the parse files that td_syntax writes.
-#include "bank.h"
+#include "unitlib/bank.h"
 
 int main(int argc, char** argv) { return bank::Main(argc, argv); }

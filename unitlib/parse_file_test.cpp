@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "decl_names.h"
-#include "host_memory.h"
-#include "tandol_test.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/decl_names.h"
+#include "unitlib/host_memory.h"
+#include "testing/tandol_test.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace ul {
 namespace {

@@ -1,5 +1,5 @@
 // Program start and end: the exit-status exception and RunProgram.
-#include "program.h"
+#include "unitlib/program.h"
 
 #include <new>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "host.h"
+#include "unitlib/host.h"
 
 namespace ul {
 

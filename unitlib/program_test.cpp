@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "host_memory.h"
-#include "program.h"
-#include "utility.h"
+#include "unitlib/host_memory.h"
+#include "unitlib/program.h"
+#include "unitlib/utility.h"
 
 namespace ul {
 namespace {

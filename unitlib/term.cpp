@@ -1,5 +1,5 @@
 // Term heap, symbol table, binding trail, unification, standard order and copying.
-#include "term.h"
+#include "unitlib/term.h"
 
 #include <algorithm>
 #include <cstring>

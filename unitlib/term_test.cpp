@@ -1,9 +1,9 @@
 // Unification, the standard order, copying and the binding trail.
 #include <gtest/gtest.h>
 
-#include "host_memory.h"
-#include "term.h"
-#include "term_text.h"
+#include "unitlib/host_memory.h"
+#include "unitlib/term.h"
+#include "unitlib/term_text.h"
 
 namespace ul {
 namespace {

@@ -1,5 +1,5 @@
 // The clause reader and the plain and quoted writers.
-#include "term_text.h"
+#include "unitlib/term_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "host.h"
-#include "program.h"
+#include "unitlib/host.h"
+#include "unitlib/program.h"
 
 namespace ul {
 

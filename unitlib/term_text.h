@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "term.h"
+#include "unitlib/term.h"
 
 namespace ul {
 

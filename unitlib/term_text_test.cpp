@@ -1,8 +1,8 @@
 // The clause reader and the two writers: tokens, escapes, operators, errors and round trips.
 #include <gtest/gtest.h>
 
-#include "host_memory.h"
-#include "term_text.h"
+#include "unitlib/host_memory.h"
+#include "unitlib/term_text.h"
 
 namespace ul {
 namespace {

@@ -1,13 +1,13 @@
 // The shared list, attribute-list, text, file and number routines.
-#include "utility.h"
+#include "unitlib/utility.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "program.h"
-#include "term_text.h"
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
 
 namespace ul {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fact_store.h"
-#include "host.h"
-#include "term.h"
+#include "unitlib/fact_store.h"
+#include "unitlib/host.h"
+#include "unitlib/term.h"
 
 namespace ul {
 

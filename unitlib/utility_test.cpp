@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "host_memory.h"
-#include "program.h"
-#include "term_text.h"
-#include "utility.h"
+#include "unitlib/host_memory.h"
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
 
 namespace ul {
 namespace {
