@@ -24,12 +24,15 @@ std::string Generate(int clauses) {
     text += "\r\nkeyed_tree(key('BENCH'," + std::to_string(i) + "),";
     if (i % 50 == 0) {
       text += "basic_d_item_list(\r\n[";
-      for (int j = 0; j < 149; ++j) text += (j ? ",basic_d(ref(key('BENCH'," : "basic_d(ref(key('BENCH',") + std::to_string(j + 1) + ")))";
+      for (int j = 0; j < 149; ++j)
+        text += (j ? ",basic_d(ref(key('BENCH'," : "basic_d(ref(key('BENCH',") +
+                std::to_string(j + 1) + ")))";
       text += "])).\r\n";
     } else {
       text += "object_d(id_list([id('Object_" + std::to_string(i) +
               "')]),'',subtype_indication(type_mark(\r\nexpanded_name([id('Integer')])),empty),"
-              "empty,srcpos(" + std::to_string(i * 40) + ",31,1))).\r\n";
+              "empty,srcpos(" +
+              std::to_string(i * 40) + ",31,1))).\r\n";
     }
   }
   return text;

@@ -11,31 +11,31 @@ namespace chain {
 
 // Exit statuses of chainrun. A child that ends with a nonzero status passes that status on.
 constexpr int exit_done = 0;
-constexpr int exit_bad_command_line = 1;      // also a temporary file that cannot be made
-constexpr int exit_cannot_start = 1;          // a child program that cannot be started
-constexpr int exit_interrupted = 130;         // Ctrl-C handled by chainrun itself
+constexpr int exit_bad_command_line = 1;  // also a temporary file that cannot be made
+constexpr int exit_cannot_start = 1;  // a child program that cannot be started
+constexpr int exit_interrupted = 130;  // Ctrl-C handled by chainrun itself
 constexpr int exit_argument_file_kept = 255;  // the argument file could not be deleted
 
 enum class ChainMode {
-    structure,        // td_syntax, unitbank, strudia
-    with_dependency,  // td_syntax, depdia
+  structure,  // td_syntax, unitbank, strudia
+  with_dependency,  // td_syntax, depdia
 };
 
 // The settings of one run, filled from the command line and the environment.
 struct RunSettings {
-    ChainMode mode = ChainMode::structure;
-    bool call_detail = false;       // -c
-    bool keep_temporaries = false;  // -r
-    bool trace = false;             // -t
-    bool verbose = false;           // -v
-    bool flag_u = false, flag_n = false, flag_s = false, flag_f = false;
-    std::string ini_field;   // "i=" and the ini file name, or empty
-    std::string zoom_field;  // "z=" and the zoom file name, or empty
-    std::string input_name;
-    std::string output_name;  // empty: none given
-    std::string temp_prefix;  // directory of the temporary files, ending in "/"; empty: current
-    std::string argument_file;
-    std::string library_file;
+  ChainMode mode = ChainMode::structure;
+  bool call_detail = false;  // -c
+  bool keep_temporaries = false;  // -r
+  bool trace = false;  // -t
+  bool verbose = false;  // -v
+  bool flag_u = false, flag_n = false, flag_s = false, flag_f = false;
+  std::string ini_field;  // "i=" and the ini file name, or empty
+  std::string zoom_field;  // "z=" and the zoom file name, or empty
+  std::string input_name;
+  std::string output_name;  // empty: none given
+  std::string temp_prefix;  // directory of the temporary files, ending in "/"; empty: current
+  std::string argument_file;
+  std::string library_file;
 };
 
 // Writes the text and a line break to the error stream.

@@ -10,16 +10,17 @@
 namespace td {
 
 enum class Functor : std::uint8_t {
-    kNone = 0,
+  kNone = 0,
 #define X(name) name,
 #include "parser/functors.def"
 #undef X
-    kCount
+  kCount
 };
 
 // The names as written in a parse file, by id; id 0 has none.
-inline constexpr std::array<std::string_view, static_cast<std::size_t>(Functor::kCount)> kFunctorNames = {
-    "",
+inline constexpr std::array<std::string_view, static_cast<std::size_t>(Functor::kCount)>
+    kFunctorNames = {
+        "",
 #define X(name) #name,
 #include "parser/functors.def"
 #undef X
@@ -27,7 +28,8 @@ inline constexpr std::array<std::string_view, static_cast<std::size_t>(Functor::
 
 inline constexpr std::size_t kLongestFunctorName =
     std::max_element(kFunctorNames.begin(), kFunctorNames.end(),
-                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); })->size();
+                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); })
+        ->size();
 
 // Each name in a block of its own, padded with zero bytes, for a writer that copies a whole
 // block at once and then counts only the name's length.
@@ -36,23 +38,24 @@ static_assert(kLongestFunctorName < kPaddedNameSize);
 using PaddedName = std::array<char, kPaddedNameSize>;
 
 constexpr std::array<PaddedName, kFunctorNames.size()> MakePaddedFunctorNames() {
-    std::array<PaddedName, kFunctorNames.size()> padded{};
-    for (std::size_t i = 0; i < kFunctorNames.size(); ++i)
-        std::copy(kFunctorNames[i].begin(), kFunctorNames[i].end(), padded[i].begin());
-    return padded;
+  std::array<PaddedName, kFunctorNames.size()> padded{};
+  for (std::size_t i = 0; i < kFunctorNames.size(); ++i)
+    std::copy(kFunctorNames[i].begin(), kFunctorNames[i].end(), padded[i].begin());
+  return padded;
 }
-inline constexpr std::array<PaddedName, kFunctorNames.size()> kPaddedFunctorNames = MakePaddedFunctorNames();
+inline constexpr std::array<PaddedName, kFunctorNames.size()> kPaddedFunctorNames =
+    MakePaddedFunctorNames();
 
 // The functor's name as written in a parse file; empty for an id that names no functor.
 inline std::string_view FunctorName(Functor f) {
-    auto i = static_cast<std::size_t>(f);
-    return i < kFunctorNames.size() ? kFunctorNames[i] : std::string_view{};
+  auto i = static_cast<std::size_t>(f);
+  return i < kFunctorNames.size() ? kFunctorNames[i] : std::string_view{};
 }
 inline std::string_view FunctorName(int id) { return FunctorName(static_cast<Functor>(id)); }
 // The padded block of the name; all zero bytes for an id that names no functor.
 inline const PaddedName& PaddedFunctorName(int id) {
-    auto i = static_cast<std::size_t>(id);
-    return kPaddedFunctorNames[i < kPaddedFunctorNames.size() ? i : 0];
+  auto i = static_cast<std::size_t>(id);
+  return kPaddedFunctorNames[i < kPaddedFunctorNames.size() ? i : 0];
 }
 
 }  // namespace td

@@ -3,6 +3,6 @@
 #include "parser/run.h"
 
 int main(int argc, char** argv) {
-    td::InstallInterruptHandler();
-    return td::RunTdSyntax(argc, argv);
+  td::InstallInterruptHandler();
+  return td::RunTdSyntax(argc, argv);
 }

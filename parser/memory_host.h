@@ -12,72 +12,73 @@
 namespace td {
 
 class MemoryHost final : public Host {
-public:
-    std::map<std::string, std::string> files;  // by path as given
-    std::string out;                           // standard output
-    std::string err;                           // error output
-    std::string cwd = "/work";
-    int writesBeforeFailure = -1;    // Write calls that succeed before every further one fails
-    std::string interruptOn;         // Ctrl-C counts as pressed when the console shows this
-    bool failClose = false;
+ public:
+  std::map<std::string, std::string> files;  // by path as given
+  std::string out;  // standard output
+  std::string err;  // error output
+  std::string cwd = "/work";
+  int writesBeforeFailure = -1;  // Write calls that succeed before every further one fails
+  std::string interruptOn;  // Ctrl-C counts as pressed when the console shows this
+  bool failClose = false;
 
-    MemoryHost() { SetHost(this); }
-    ~MemoryHost() override {
-        SetHost(nullptr);
-        ClearInterrupt();
-    }
+  MemoryHost() { SetHost(this); }
+  ~MemoryHost() override {
+    SetHost(nullptr);
+    ClearInterrupt();
+  }
 
-    void WriteOut(std::string_view text) override {
-        out.append(text);
-        if (!interruptOn.empty() && text.find(interruptOn) != std::string_view::npos) RequestInterrupt();
-    }
-    void FlushOut() override {}
-    void FlushProgress() override {}
-    void WriteErr(std::string_view text) override { err.append(text); }
+  void WriteOut(std::string_view text) override {
+    out.append(text);
+    if (!interruptOn.empty() && text.find(interruptOn) != std::string_view::npos)
+      RequestInterrupt();
+  }
+  void FlushOut() override {}
+  void FlushProgress() override {}
+  void WriteErr(std::string_view text) override { err.append(text); }
 
-    bool ReadFile(const std::string& path, std::string& data) override {
-        auto f = files.find(path);
-        if (f == files.end()) return false;
-        data = f->second;
-        return true;
-    }
-    int CreateNew(const std::string& path, bool& taken) override {
-        taken = files.count(path) != 0;
-        if (taken) return -1;
-        return Open(path);
-    }
-    int CreateOrTruncate(const std::string& path) override {
-        if (path.empty()) return -1;
-        return Open(path);
-    }
-    bool Write(int file, std::string_view data) override {
-        if (writesBeforeFailure >= 0 && writesBeforeFailure-- == 0) writesBeforeFailure = -2;
-        if (writesBeforeFailure == -2) return false;
-        files[handles_.at(static_cast<std::size_t>(file))].append(data);
-        return true;
-    }
-    bool Close(int file) override {
-        handles_.at(static_cast<std::size_t>(file)).clear();
-        return !failClose;
-    }
-    void Remove(const std::string& path) override { files.erase(path); }
-    std::string CurrentDirectory() override { return cwd; }
+  bool ReadFile(const std::string& path, std::string& data) override {
+    auto f = files.find(path);
+    if (f == files.end()) return false;
+    data = f->second;
+    return true;
+  }
+  int CreateNew(const std::string& path, bool& taken) override {
+    taken = files.count(path) != 0;
+    if (taken) return -1;
+    return Open(path);
+  }
+  int CreateOrTruncate(const std::string& path) override {
+    if (path.empty()) return -1;
+    return Open(path);
+  }
+  bool Write(int file, std::string_view data) override {
+    if (writesBeforeFailure >= 0 && writesBeforeFailure-- == 0) writesBeforeFailure = -2;
+    if (writesBeforeFailure == -2) return false;
+    files[handles_.at(static_cast<std::size_t>(file))].append(data);
+    return true;
+  }
+  bool Close(int file) override {
+    handles_.at(static_cast<std::size_t>(file)).clear();
+    return !failClose;
+  }
+  void Remove(const std::string& path) override { files.erase(path); }
+  std::string CurrentDirectory() override { return cwd; }
 
-    // Runs td_syntax with these arguments (the program name is added).
-    int Run(std::vector<std::string> args) {
-        args.insert(args.begin(), "td_syntax");
-        std::vector<const char*> argv;
-        for (const std::string& a : args) argv.push_back(a.c_str());
-        return RunTdSyntax(static_cast<int>(argv.size()), argv.data());
-    }
+  // Runs td_syntax with these arguments (the program name is added).
+  int Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "td_syntax");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    return RunTdSyntax(static_cast<int>(argv.size()), argv.data());
+  }
 
-private:
-    int Open(const std::string& path) {
-        files[path].clear();
-        handles_.push_back(path);
-        return static_cast<int>(handles_.size()) - 1;
-    }
-    std::vector<std::string> handles_;
+ private:
+  int Open(const std::string& path) {
+    files[path].clear();
+    handles_.push_back(path);
+    return static_cast<int>(handles_.size()) - 1;
+  }
+  std::vector<std::string> handles_;
 };
 
 }  // namespace td

@@ -29,7 +29,7 @@ inline constexpr int kStatusFailed = 254;
 // Thrown to end the run early; the run catches it, deletes a partial parse file, closes the
 // report file and exits with the status. The message is already written.
 struct RunEnded {
-    int status;
+  int status;
 };
 // Ends the run without a further message.
 [[noreturn]] void EndRun(int status);

@@ -10,8 +10,8 @@ namespace td {
 // Value of one token: a term for IDENTIFIER, NUMERIC_LIT, STRING_LIT and CHAR_LIT, a position
 // for the position tokens (WHEN, DELAY, TYPE, SUBTYPE, "=>", "(", ")", ":", ";").
 struct TokenValue {
-    Term term;
-    SourcePosition pos;
+  Term term;
+  SourcePosition pos;
 };
 
 // The next token's code (TOK_... of the generated parser header), 0 at end of input.

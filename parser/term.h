@@ -9,20 +9,20 @@ namespace td {
 // field has the full 32 bits so that a term has no padding bytes: a term is copied whole as one
 // 8-byte value, also where it shares the parser's value union with a source position.
 struct Term {
-    std::uint32_t tag;
-    std::int32_t value;
+  std::uint32_t tag;
+  std::int32_t value;
 };
 
 // Fixed tags; tags 7 and up name a table of the term store.
 enum : std::uint16_t {
-    kTagNull = 0,        // no term, an absent argument
-    kTagEmpty = 1,       // the atom empty
-    kTagDontcare = 2,    // the atom dontcare
-    kTagNil = 3,         // the empty list []
-    kTagEmptyQuoted = 4, // ''
-    kTagModuleName = 5,  // the current module name, written quoted
-    kTagInteger = 6,     // an integer; value is the number
-    kFirstTableTag = 7,
+  kTagNull = 0,  // no term, an absent argument
+  kTagEmpty = 1,  // the atom empty
+  kTagDontcare = 2,  // the atom dontcare
+  kTagNil = 3,  // the empty list []
+  kTagEmptyQuoted = 4,  // ''
+  kTagModuleName = 5,  // the current module name, written quoted
+  kTagInteger = 6,  // an integer; value is the number
+  kFirstTableTag = 7,
 };
 
 inline constexpr Term kNull{kTagNull, -1};
@@ -36,8 +36,8 @@ inline constexpr bool IsNull(Term t) { return t.tag == kTagNull; }
 
 // Where a token stands in the source: byte offset from 0 in the file as stored, and line from 1.
 struct SourcePosition {
-    std::uint32_t offset;
-    std::int32_t line;
+  std::uint32_t offset;
+  std::int32_t line;
 };
 
 }  // namespace td

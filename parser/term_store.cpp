@@ -16,25 +16,25 @@ namespace td {
 namespace {
 
 struct Slot {
-    std::uint8_t functor;  // 0: free
-    Arguments args;
+  std::uint8_t functor;  // 0: free
+  Arguments args;
 };
 
 struct Cell {
-    Term head;  // null: free
-    Term tail;
-    Term last;  // on a list's first cell: its last cell (refreshed when found stale)
+  Term head;  // null: free
+  Term tail;
+  Term last;  // on a list's first cell: its last cell (refreshed when found stale)
 };
 
 struct Knob {
-    KnobType type = kNoKnob;
-    bool full = false;
-    std::unique_ptr<Slot[]> slots;
-    std::unique_ptr<Cell[]> cells;
-    std::unique_ptr<char[]> text;
-    std::vector<std::uint64_t> free;  // one bit per slot or cell: set while it is free
-    int capacity = 0;                 // slots, cells or bytes
-    int rank = 0;                     // position among the tables of its type
+  KnobType type = kNoKnob;
+  bool full = false;
+  std::unique_ptr<Slot[]> slots;
+  std::unique_ptr<Cell[]> cells;
+  std::unique_ptr<char[]> text;
+  std::vector<std::uint64_t> free;  // one bit per slot or cell: set while it is free
+  int capacity = 0;  // slots, cells or bytes
+  int rank = 0;  // position among the tables of its type
 };
 
 // Table numbers are the tags of their terms, so they stay below 2^16.
@@ -43,144 +43,148 @@ constexpr int kMaxKnobs = 65536;
 // The texts of the current constant buffer by hash (open addressing). Emptied in constant time
 // by a new generation, as it is after every compilation unit.
 class ConstantIndex {
-public:
-    static std::uint32_t Hash(std::string_view text) {
-        std::uint32_t h = 2166136261u;  // FNV-1a
-        for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-        return h;
+ public:
+  static std::uint32_t Hash(std::string_view text) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+  }
+  // Offset of the text in the buffer, or -1.
+  std::int32_t Find(std::string_view text, std::uint32_t hash, const char* buffer) const {
+    for (std::size_t i = hash & Mask(); table_[i].generation == generation_; i = (i + 1) & Mask()) {
+      const Entry& e = table_[i];
+      if (e.hash == hash && e.length == text.size() &&
+          std::memcmp(buffer + e.offset, text.data(), text.size()) == 0)
+        return e.offset;
     }
-    // Offset of the text in the buffer, or -1.
-    std::int32_t Find(std::string_view text, std::uint32_t hash, const char* buffer) const {
-        for (std::size_t i = hash & Mask(); table_[i].generation == generation_; i = (i + 1) & Mask()) {
-            const Entry& e = table_[i];
-            if (e.hash == hash && e.length == text.size() && std::memcmp(buffer + e.offset, text.data(), text.size()) == 0)
-                return e.offset;
-        }
-        return -1;
+    return -1;
+  }
+  void Insert(std::uint32_t hash, std::int32_t offset, std::size_t length) {
+    if ((count_ + 1) * 2 > table_.size()) Grow();
+    Place(Entry{hash, offset, static_cast<std::uint32_t>(length), generation_});
+    ++count_;
+  }
+  void Clear() {
+    if (++generation_ == 0) {  // after 2^32 generations: start again from an empty table
+      std::fill(table_.begin(), table_.end(), Entry{0, 0, 0, 0});
+      generation_ = 1;
     }
-    void Insert(std::uint32_t hash, std::int32_t offset, std::size_t length) {
-        if ((count_ + 1) * 2 > table_.size()) Grow();
-        Place(Entry{hash, offset, static_cast<std::uint32_t>(length), generation_});
-        ++count_;
-    }
-    void Clear() {
-        if (++generation_ == 0) {  // after 2^32 generations: start again from an empty table
-            std::fill(table_.begin(), table_.end(), Entry{0, 0, 0, 0});
-            generation_ = 1;
-        }
-        count_ = 0;
-    }
+    count_ = 0;
+  }
 
-private:
-    struct Entry {
-        std::uint32_t hash;
-        std::int32_t offset;
-        std::uint32_t length;
-        std::uint32_t generation;  // live only in the current generation
-    };
-    std::size_t Mask() const { return table_.size() - 1; }
-    void Place(const Entry& e) {
-        std::size_t i = e.hash & Mask();
-        while (table_[i].generation == generation_) i = (i + 1) & Mask();
-        table_[i] = e;
-    }
-    void Grow() {
-        std::vector<Entry> old(table_.size() * 2, Entry{0, 0, 0, 0});
-        old.swap(table_);
-        for (const Entry& e : old)
-            if (e.generation == generation_) Place(e);
-    }
-    std::vector<Entry> table_ = std::vector<Entry>(1024, Entry{0, 0, 0, 0});
-    std::uint32_t generation_ = 1;
-    std::size_t count_ = 0;
+ private:
+  struct Entry {
+    std::uint32_t hash;
+    std::int32_t offset;
+    std::uint32_t length;
+    std::uint32_t generation;  // live only in the current generation
+  };
+  std::size_t Mask() const { return table_.size() - 1; }
+  void Place(const Entry& e) {
+    std::size_t i = e.hash & Mask();
+    while (table_[i].generation == generation_) i = (i + 1) & Mask();
+    table_[i] = e;
+  }
+  void Grow() {
+    std::vector<Entry> old(table_.size() * 2, Entry{0, 0, 0, 0});
+    old.swap(table_);
+    for (const Entry& e : old)
+      if (e.generation == generation_) Place(e);
+  }
+  std::vector<Entry> table_ = std::vector<Entry>(1024, Entry{0, 0, 0, 0});
+  std::uint32_t generation_ = 1;
+  std::size_t count_ = 0;
 };
 
 struct Store {
-    std::vector<Knob> knobs;
-    std::vector<int> byType[4];   // table numbers of each type, in increasing order
-    std::set<int> notFull[4];     // tables of each type whose full mark is clear
-    int curStrc = 0;
-    int lastSlot = kStructureSlots - 1;
-    int curList = 0;
-    int lastCell = kListCells - 1;
-    int curConst = 0;
-    int constUsed = 0;
-    ConstantIndex constIndex;  // texts of curConst
+  std::vector<Knob> knobs;
+  std::vector<int> byType[4];  // table numbers of each type, in increasing order
+  std::set<int> notFull[4];  // tables of each type whose full mark is clear
+  int curStrc = 0;
+  int lastSlot = kStructureSlots - 1;
+  int curList = 0;
+  int lastCell = kListCells - 1;
+  int curConst = 0;
+  int constUsed = 0;
+  ConstantIndex constIndex;  // texts of curConst
 };
 
 Store g;
 
-void MarkFree(Knob& k, int e) { k.free[static_cast<std::size_t>(e) >> 6] |= std::uint64_t{1} << (e & 63); }
-void MarkUsed(Knob& k, int e) { k.free[static_cast<std::size_t>(e) >> 6] &= ~(std::uint64_t{1} << (e & 63)); }
+void MarkFree(Knob& k, int e) {
+  k.free[static_cast<std::size_t>(e) >> 6] |= std::uint64_t{1} << (e & 63);
+}
+void MarkUsed(Knob& k, int e) {
+  k.free[static_cast<std::size_t>(e) >> 6] &= ~(std::uint64_t{1} << (e & 63));
+}
 
 // The first free entry in [from, to), or -1.
 int FirstFree(const Knob& k, int from, int to) {
-    if (from >= to) return -1;
-    std::size_t w = static_cast<std::size_t>(from) >> 6;
-    std::uint64_t word = k.free[w] & (~std::uint64_t{0} << (from & 63));
-    for (;;) {
-        if (word != 0) {
-            int e = static_cast<int>(w * 64) + __builtin_ctzll(word);
-            return e < to ? e : -1;
-        }
-        if (static_cast<int>(++w * 64) >= to) return -1;
-        word = k.free[w];
+  if (from >= to) return -1;
+  std::size_t w = static_cast<std::size_t>(from) >> 6;
+  std::uint64_t word = k.free[w] & (~std::uint64_t{0} << (from & 63));
+  for (;;) {
+    if (word != 0) {
+      int e = static_cast<int>(w * 64) + __builtin_ctzll(word);
+      return e < to ? e : -1;
     }
+    if (static_cast<int>(++w * 64) >= to) return -1;
+    word = k.free[w];
+  }
 }
 
 // A free slot has functor id 0 and a free cell a null head; what else they held is left in
 // place, since every new structure or cell sets all of its fields.
 void FreeSlotEntry(Knob& k, int e) {
-    k.slots[static_cast<std::size_t>(e)].functor = 0;
-    MarkFree(k, e);
+  k.slots[static_cast<std::size_t>(e)].functor = 0;
+  MarkFree(k, e);
 }
 
 void FreeCellEntry(Knob& k, int e) {
-    k.cells[static_cast<std::size_t>(e)].head = kNull;
-    MarkFree(k, e);
+  k.cells[static_cast<std::size_t>(e)].head = kNull;
+  MarkFree(k, e);
 }
 
 void FreeAllEntries(Knob& k) {
-    for (int e = 0; e < k.capacity; ++e) {
-        if (k.type == kStructureTable)
-            k.slots[static_cast<std::size_t>(e)] = Slot{0, {kNull, kNull, kNull, kNull, kNull}};
-        else
-            k.cells[static_cast<std::size_t>(e)] = Cell{kNull, kNull, kNull};
-        MarkFree(k, e);
-    }
+  for (int e = 0; e < k.capacity; ++e) {
+    if (k.type == kStructureTable)
+      k.slots[static_cast<std::size_t>(e)] = Slot{0, {kNull, kNull, kNull, kNull, kNull}};
+    else k.cells[static_cast<std::size_t>(e)] = Cell{kNull, kNull, kNull};
+    MarkFree(k, e);
+  }
 }
 
 void ClearFullMark(int table) {
-    Knob& k = g.knobs[static_cast<std::size_t>(table)];
-    if (k.full) {
-        k.full = false;
-        g.notFull[k.type].insert(table);
-    }
+  Knob& k = g.knobs[static_cast<std::size_t>(table)];
+  if (k.full) {
+    k.full = false;
+    g.notFull[k.type].insert(table);
+  }
 }
 
 void SetFullMark(int table) {
-    Knob& k = g.knobs[static_cast<std::size_t>(table)];
-    k.full = true;
-    g.notFull[k.type].erase(table);
+  Knob& k = g.knobs[static_cast<std::size_t>(table)];
+  k.full = true;
+  g.notFull[k.type].erase(table);
 }
 
 // The numbers 0-6 are registered as no table, so the type test refuses the fixed tags too.
 Knob* KnobOf(Term t, KnobType type) {
-    if (t.tag >= g.knobs.size()) return nullptr;
-    Knob& k = g.knobs[t.tag];
-    return k.type == type ? &k : nullptr;
+  if (t.tag >= g.knobs.size()) return nullptr;
+  Knob& k = g.knobs[t.tag];
+  return k.type == type ? &k : nullptr;
 }
 
 [[gnu::always_inline]] inline Slot* SlotOf(Term t) {
-    Knob* k = KnobOf(t, kStructureTable);
-    if (k == nullptr || t.value < 0 || t.value >= kStructureSlots) return nullptr;
-    return &k->slots[static_cast<std::size_t>(t.value)];
+  Knob* k = KnobOf(t, kStructureTable);
+  if (k == nullptr || t.value < 0 || t.value >= kStructureSlots) return nullptr;
+  return &k->slots[static_cast<std::size_t>(t.value)];
 }
 
 [[gnu::always_inline]] inline Cell* CellOf(Term t) {
-    Knob* k = KnobOf(t, kListTable);
-    if (k == nullptr || t.value < 0 || t.value >= kListCells) return nullptr;
-    return &k->cells[static_cast<std::size_t>(t.value)];
+  Knob* k = KnobOf(t, kListTable);
+  if (k == nullptr || t.value < 0 || t.value >= kListCells) return nullptr;
+  return &k->cells[static_cast<std::size_t>(t.value)];
 }
 
 bool IsListTerm(Term t) { return CellOf(t) != nullptr; }
@@ -193,95 +197,96 @@ void FreeCell(Term t) { FreeCellEntry(g.knobs[t.tag], t.value); }
 // then from entry 0, start itself last. A table with its full mark set is not searched; one
 // found full gets the mark.
 int Search(int table, int start) {
-    Knob& k = g.knobs[static_cast<std::size_t>(table)];
-    if (k.full) return -1;
-    int n = k.capacity;
-    if (start < 0 || start >= n) start = ((start % n) + n) % n;
-    int e = FirstFree(k, start + 1, n);
-    if (e < 0) e = FirstFree(k, 0, start + 1);
-    if (e < 0) SetFullMark(table);
-    return e;
+  Knob& k = g.knobs[static_cast<std::size_t>(table)];
+  if (k.full) return -1;
+  int n = k.capacity;
+  if (start < 0 || start >= n) start = ((start % n) + n) % n;
+  int e = FirstFree(k, start + 1, n);
+  if (e < 0) e = FirstFree(k, 0, start + 1);
+  if (e < 0) SetFullMark(table);
+  return e;
 }
 
 // Search of a table given from outside, which must be a table of the type.
 int SearchTable(int table, int start, KnobType type, const char* invalid) {
-    if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size()) ||
-        g.knobs[static_cast<std::size_t>(table)].type != type)
-        Fatal("%s", invalid);
-    return Search(table, start);
+  if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size()) ||
+      g.knobs[static_cast<std::size_t>(table)].type != type)
+    Fatal("%s", invalid);
+  return Search(table, start);
 }
 
 // A free entry for a new structure or cell when the one after the last allocated is taken: the
 // current table first, then the other tables of the type in table order after it, then a new
 // table. Kept out of line, so that the usual case stays small.
 [[gnu::noinline]] void Allocate(KnobType type, int& cur, int& last, int capacity) {
-    int e = Search(cur, last);
-    if (e < 0) {
-        int table = -1;
-        std::set<int>& candidates = g.notFull[type];
-        while (!candidates.empty()) {
-            auto it = candidates.upper_bound(cur);
-            if (it == candidates.end()) it = candidates.begin();
-            int t = *it;
-            e = Search(t, capacity - 1);  // from slot 0; a failed search drops t from the set
-            if (e >= 0) {
-                table = t;
-                break;
-            }
-        }
-        if (table < 0) {
-            table = NewKnob(type);
-            e = 0;
-        }
-        cur = table;
+  int e = Search(cur, last);
+  if (e < 0) {
+    int table = -1;
+    std::set<int>& candidates = g.notFull[type];
+    while (!candidates.empty()) {
+      auto it = candidates.upper_bound(cur);
+      if (it == candidates.end()) it = candidates.begin();
+      int t = *it;
+      e = Search(t, capacity - 1);  // from slot 0; a failed search drops t from the set
+      if (e >= 0) {
+        table = t;
+        break;
+      }
     }
-    last = e;
+    if (table < 0) {
+      table = NewKnob(type);
+      e = 0;
+    }
+    cur = table;
+  }
+  last = e;
 }
 
 // A free entry of the type: most often found among the 64 entries of the free map's word that
 // holds the one right after the last one allocated, the first place the search looks at.
 [[gnu::always_inline]] inline Term AllocateEntry(KnobType type, int& cur, int& last, int capacity) {
-    Knob& k = g.knobs[static_cast<std::size_t>(cur)];
-    int next = last + 1;
-    std::uint64_t word = next < capacity ? k.free[static_cast<std::size_t>(next) >> 6] >> (next & 63) : 0;
-    if (!k.full && word != 0) {
-        last = next + __builtin_ctzll(word);  // below capacity: the map has no bits past it
-        MarkUsed(k, last);
-    } else {
-        Allocate(type, cur, last, capacity);
-        MarkUsed(g.knobs[static_cast<std::size_t>(cur)], last);
-    }
-    return Term{static_cast<std::uint32_t>(cur), last};
+  Knob& k = g.knobs[static_cast<std::size_t>(cur)];
+  int next = last + 1;
+  std::uint64_t word =
+      next < capacity ? k.free[static_cast<std::size_t>(next) >> 6] >> (next & 63) : 0;
+  if (!k.full && word != 0) {
+    last = next + __builtin_ctzll(word);  // below capacity: the map has no bits past it
+    MarkUsed(k, last);
+  } else {
+    Allocate(type, cur, last, capacity);
+    MarkUsed(g.knobs[static_cast<std::size_t>(cur)], last);
+  }
+  return Term{static_cast<std::uint32_t>(cur), last};
 }
 
 Slot& AllocateSlot(Term& t) {
-    t = AllocateEntry(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots);
-    return g.knobs[t.tag].slots[static_cast<std::size_t>(t.value)];
+  t = AllocateEntry(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots);
+  return g.knobs[t.tag].slots[static_cast<std::size_t>(t.value)];
 }
 
 Cell& AllocateCell(Term& t) {
-    t = AllocateEntry(kListTable, g.curList, g.lastCell, kListCells);
-    return g.knobs[t.tag].cells[static_cast<std::size_t>(t.value)];
+  t = AllocateEntry(kListTable, g.curList, g.lastCell, kListCells);
+  return g.knobs[t.tag].cells[static_cast<std::size_t>(t.value)];
 }
 
 // The last cell of a list, walking on from the remembered one when the list grew behind it.
 Term LastCell(Term list) {
-    Cell* first = CellOf(list);
-    Term last = first->last;
-    Cell* c = CellOf(last);
-    if (c == nullptr || IsNull(c->head)) {
-        last = list;
-        c = first;
-    }
-    while (c->tail.tag != kTagNil) {
-        Term next = c->tail;
-        Cell* n = CellOf(next);
-        if (n == nullptr) Fatal("Illegal list term");
-        last = next;
-        c = n;
-    }
-    first->last = last;
-    return last;
+  Cell* first = CellOf(list);
+  Term last = first->last;
+  Cell* c = CellOf(last);
+  if (c == nullptr || IsNull(c->head)) {
+    last = list;
+    c = first;
+  }
+  while (c->tail.tag != kTagNil) {
+    Term next = c->tail;
+    Cell* n = CellOf(next);
+    if (n == nullptr) Fatal("Illegal list term");
+    last = next;
+    c = n;
+  }
+  first->last = last;
+  return last;
 }
 
 void ResetConstantIndex() { g.constIndex.Clear(); }
@@ -289,78 +294,81 @@ void ResetConstantIndex() { g.constIndex.Clear(); }
 }  // namespace
 
 void InitTermStore() {
-    g = Store{};
-    g.knobs.resize(kFirstTableTag);
-    g.curStrc = NewKnob(kStructureTable);
-    g.curConst = NewKnob(kConstantBuffer);
-    g.curList = NewKnob(kListTable);
-    g.lastSlot = kStructureSlots - 1;
-    g.lastCell = kListCells - 1;
-    g.constUsed = 0;
+  g = Store{};
+  g.knobs.resize(kFirstTableTag);
+  g.curStrc = NewKnob(kStructureTable);
+  g.curConst = NewKnob(kConstantBuffer);
+  g.curList = NewKnob(kListTable);
+  g.lastSlot = kStructureSlots - 1;
+  g.lastCell = kListCells - 1;
+  g.constUsed = 0;
 }
 
 void ResetTermStore() {
-    ResetConstantPool();
-    for (KnobType type : {kStructureTable, kListTable}) {
-        for (int t : g.byType[type]) {
-            FreeAllEntries(g.knobs[static_cast<std::size_t>(t)]);
-            ClearFullMark(t);
-        }
+  ResetConstantPool();
+  for (KnobType type : {kStructureTable, kListTable}) {
+    for (int t : g.byType[type]) {
+      FreeAllEntries(g.knobs[static_cast<std::size_t>(t)]);
+      ClearFullMark(t);
     }
+  }
 }
 
 int NewKnob(KnobType type) {
-    if (static_cast<int>(g.knobs.size()) >= kMaxKnobs) Fatal("KnobTable is full");
-    Knob k;
-    k.type = type;
-    std::size_t bytes = 0;
-    try {
-        switch (type) {
-        case kConstantBuffer:
-            bytes = kConstantBufferBytes;
-            k.capacity = kConstantBufferBytes;
-            k.text = std::make_unique<char[]>(bytes);
-            break;
-        case kStructureTable:
-            bytes = sizeof(Slot) * kStructureSlots;
-            k.capacity = kStructureSlots;
-            k.slots = std::make_unique<Slot[]>(kStructureSlots);
-            break;
-        case kListTable:
-            bytes = sizeof(Cell) * kListCells;
-            k.capacity = kListCells;
-            k.cells = std::make_unique<Cell[]>(kListCells);
-            break;
-        default:
-            Fatal("KnobTable: invalid table type %d", static_cast<int>(type));
-        }
-        if (type != kConstantBuffer) {
-            k.free.assign(static_cast<std::size_t>(k.capacity + 63) / 64, 0);
-            FreeAllEntries(k);
-        }
-        int number = static_cast<int>(g.knobs.size());
-        k.rank = static_cast<int>(g.byType[type].size());
-        g.knobs.push_back(std::move(k));
-        g.byType[type].push_back(number);
-        g.notFull[type].insert(number);
-        return number;
-    } catch (const std::bad_alloc&) {
-        TheHost().WriteErr(Format("Unable to malloc term table; Size %zu, type %hu\n", bytes,
-                                  static_cast<unsigned short>(type)));
-        EndRun(kStatusFailed);
+  if (static_cast<int>(g.knobs.size()) >= kMaxKnobs) Fatal("KnobTable is full");
+  Knob k;
+  k.type = type;
+  std::size_t bytes = 0;
+  try {
+    switch (type) {
+      case kConstantBuffer:
+        bytes = kConstantBufferBytes;
+        k.capacity = kConstantBufferBytes;
+        k.text = std::make_unique<char[]>(bytes);
+        break;
+      case kStructureTable:
+        bytes = sizeof(Slot) * kStructureSlots;
+        k.capacity = kStructureSlots;
+        k.slots = std::make_unique<Slot[]>(kStructureSlots);
+        break;
+      case kListTable:
+        bytes = sizeof(Cell) * kListCells;
+        k.capacity = kListCells;
+        k.cells = std::make_unique<Cell[]>(kListCells);
+        break;
+      default: Fatal("KnobTable: invalid table type %d", static_cast<int>(type));
     }
+    if (type != kConstantBuffer) {
+      k.free.assign(static_cast<std::size_t>(k.capacity + 63) / 64, 0);
+      FreeAllEntries(k);
+    }
+    int number = static_cast<int>(g.knobs.size());
+    k.rank = static_cast<int>(g.byType[type].size());
+    g.knobs.push_back(std::move(k));
+    g.byType[type].push_back(number);
+    g.notFull[type].insert(number);
+    return number;
+  } catch (const std::bad_alloc&) {
+    TheHost().WriteErr(Format("Unable to malloc term table; Size %zu, type %hu\n", bytes,
+                              static_cast<unsigned short>(type)));
+    EndRun(kStatusFailed);
+  }
 }
 
-int SrchStrcTbl(int table, int start) { return SearchTable(table, start, kStructureTable, "SrchStrcTbl: Invalid Knob"); }
+int SrchStrcTbl(int table, int start) {
+  return SearchTable(table, start, kStructureTable, "SrchStrcTbl: Invalid Knob");
+}
 
-int SrchListTbl(int table, int start) { return SearchTable(table, start, kListTable, "SrchListTbl: Invalid Knob"); }
+int SrchListTbl(int table, int start) {
+  return SearchTable(table, start, kListTable, "SrchListTbl: Invalid Knob");
+}
 
 int NextKnobOfType(int table) {
-    if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size())) return table;
-    const Knob& k = g.knobs[static_cast<std::size_t>(table)];
-    const std::vector<int>& same = g.byType[k.type];
-    std::size_t next = static_cast<std::size_t>(k.rank) + 1;
-    return same[next < same.size() ? next : 0];
+  if (table < kFirstTableTag || table >= static_cast<int>(g.knobs.size())) return table;
+  const Knob& k = g.knobs[static_cast<std::size_t>(table)];
+  const std::vector<int>& same = g.byType[k.type];
+  std::size_t next = static_cast<std::size_t>(k.rank) + 1;
+  return same[next < same.size() ? next : 0];
 }
 
 int KnobCount() { return static_cast<int>(g.knobs.size()) - 1; }
@@ -368,189 +376,190 @@ int KnobCount() { return static_cast<int>(g.knobs.size()) - 1; }
 Term MakeInteger(std::int32_t v) { return Term{kTagInteger, v}; }
 
 Term MakeConstant(std::string_view text) {
-    std::uint32_t hash = ConstantIndex::Hash(text);
-    std::int32_t found = g.constIndex.Find(text, hash, g.knobs[static_cast<std::size_t>(g.curConst)].text.get());
-    if (found >= 0) return Term{static_cast<std::uint32_t>(g.curConst), found};
-    std::size_t need = text.size() + 1;
-    Knob* k = &g.knobs[static_cast<std::size_t>(g.curConst)];
-    if (need > static_cast<std::size_t>(k->capacity - g.constUsed)) {
-        int next = NextKnobOfType(g.curConst);
-        g.curConst = next > g.curConst ? next : NewKnob(kConstantBuffer);
-        g.constUsed = 0;
-        ResetConstantIndex();
-        k = &g.knobs[static_cast<std::size_t>(g.curConst)];
-        if (need > static_cast<std::size_t>(k->capacity)) {
-            try {
-                k->text = std::make_unique<char[]>(need);
-            } catch (const std::bad_alloc&) {
-                TheHost().WriteErr(Format("Unable to malloc term table; Size %zu, type %hu\n", need,
-                                          static_cast<unsigned short>(kConstantBuffer)));
-                EndRun(kStatusFailed);
-            }
-            k->capacity = static_cast<int>(need);
-        }
+  std::uint32_t hash = ConstantIndex::Hash(text);
+  std::int32_t found =
+      g.constIndex.Find(text, hash, g.knobs[static_cast<std::size_t>(g.curConst)].text.get());
+  if (found >= 0) return Term{static_cast<std::uint32_t>(g.curConst), found};
+  std::size_t need = text.size() + 1;
+  Knob* k = &g.knobs[static_cast<std::size_t>(g.curConst)];
+  if (need > static_cast<std::size_t>(k->capacity - g.constUsed)) {
+    int next = NextKnobOfType(g.curConst);
+    g.curConst = next > g.curConst ? next : NewKnob(kConstantBuffer);
+    g.constUsed = 0;
+    ResetConstantIndex();
+    k = &g.knobs[static_cast<std::size_t>(g.curConst)];
+    if (need > static_cast<std::size_t>(k->capacity)) {
+      try {
+        k->text = std::make_unique<char[]>(need);
+      } catch (const std::bad_alloc&) {
+        TheHost().WriteErr(Format("Unable to malloc term table; Size %zu, type %hu\n", need,
+                                  static_cast<unsigned short>(kConstantBuffer)));
+        EndRun(kStatusFailed);
+      }
+      k->capacity = static_cast<int>(need);
     }
-    char* dest = k->text.get() + g.constUsed;
-    std::memcpy(dest, text.data(), text.size());
-    dest[text.size()] = '\0';
-    Term t{static_cast<std::uint32_t>(g.curConst), g.constUsed};
-    g.constIndex.Insert(hash, g.constUsed, text.size());
-    g.constUsed += static_cast<int>(need);
-    return t;
+  }
+  char* dest = k->text.get() + g.constUsed;
+  std::memcpy(dest, text.data(), text.size());
+  dest[text.size()] = '\0';
+  Term t{static_cast<std::uint32_t>(g.curConst), g.constUsed};
+  g.constIndex.Insert(hash, g.constUsed, text.size());
+  g.constUsed += static_cast<int>(need);
+  return t;
 }
 
 void ResetConstantPool() {
-    g.curConst = g.byType[kConstantBuffer].front();
-    g.constUsed = 0;
-    ResetConstantIndex();
+  g.curConst = g.byType[kConstantBuffer].front();
+  g.constUsed = 0;
+  ResetConstantIndex();
 }
 
 Term Structure(Functor f, std::initializer_list<Term> args) {
-    if (args.size() > static_cast<std::size_t>(kMaxArguments)) Fatal("Structure: NumArgs too large");
-    Term t;
-    Slot& s = AllocateSlot(t);
-    s.functor = static_cast<std::uint8_t>(f);
-    // Each place set on its own: a copy loop would become a call of memmove.
-    const Term* given = args.begin();
-    const std::size_t n = args.size();
-    s.args[0] = n > 0 ? given[0] : kNull;
-    s.args[1] = n > 1 ? given[1] : kNull;
-    s.args[2] = n > 2 ? given[2] : kNull;
-    s.args[3] = n > 3 ? given[3] : kNull;
-    s.args[4] = n > 4 ? given[4] : kNull;
-    if (f == Functor::kNone) FreeSlot(t);  // id 0 marks a free slot
-    return t;
+  if (args.size() > static_cast<std::size_t>(kMaxArguments)) Fatal("Structure: NumArgs too large");
+  Term t;
+  Slot& s = AllocateSlot(t);
+  s.functor = static_cast<std::uint8_t>(f);
+  // Each place set on its own: a copy loop would become a call of memmove.
+  const Term* given = args.begin();
+  const std::size_t n = args.size();
+  s.args[0] = n > 0 ? given[0] : kNull;
+  s.args[1] = n > 1 ? given[1] : kNull;
+  s.args[2] = n > 2 ? given[2] : kNull;
+  s.args[3] = n > 3 ? given[3] : kNull;
+  s.args[4] = n > 4 ? given[4] : kNull;
+  if (f == Functor::kNone) FreeSlot(t);  // id 0 marks a free slot
+  return t;
 }
 
 int GetFunctor(Term t) {
-    Slot* s = SlotOf(t);
-    return s != nullptr ? s->functor : -1;
+  Slot* s = SlotOf(t);
+  return s != nullptr ? s->functor : -1;
 }
 
 Term ExtractArgument(Term t, int n, bool release) {
-    Slot* s = SlotOf(t);
-    if (s == nullptr) Fatal("ExtractArgument(): term not a structure");
-    if (n > kMaxArguments || n < 1) Fatal("ExtractArgument(): ArgNum too large");
-    Term arg = s->args[n - 1];
-    if (IsNull(arg)) {
-        TheHost().WriteOut(Format("Functor: %s ArgNum: %d\n",
-                                  std::string(FunctorName(s->functor)).c_str(), n));
-        Fatal("ExtractArg: argument requested is null");
-    }
-    if (release) FreeSlot(t);  // the full mark stays as it is
-    return arg;
+  Slot* s = SlotOf(t);
+  if (s == nullptr) Fatal("ExtractArgument(): term not a structure");
+  if (n > kMaxArguments || n < 1) Fatal("ExtractArgument(): ArgNum too large");
+  Term arg = s->args[n - 1];
+  if (IsNull(arg)) {
+    TheHost().WriteOut(
+        Format("Functor: %s ArgNum: %d\n", std::string(FunctorName(s->functor)).c_str(), n));
+    Fatal("ExtractArg: argument requested is null");
+  }
+  if (release) FreeSlot(t);  // the full mark stays as it is
+  return arg;
 }
 
 Term Cons(Term head, Term tail) {
-    Term t;
-    Cell& c = AllocateCell(t);
-    c.head = head;
-    c.tail = tail;
-    c.last = IsListTerm(tail) ? CellOf(tail)->last : t;
-    if (IsNull(head)) MarkFree(g.knobs[t.tag], t.value);  // a null head marks a free cell
-    return t;
+  Term t;
+  Cell& c = AllocateCell(t);
+  c.head = head;
+  c.tail = tail;
+  c.last = IsListTerm(tail) ? CellOf(tail)->last : t;
+  if (IsNull(head)) MarkFree(g.knobs[t.tag], t.value);  // a null head marks a free cell
+  return t;
 }
 
 Term AppendList(Term l1, Term l2) {
-    bool empty1 = l1.tag == kTagNil;
-    bool empty2 = l2.tag == kTagNil;
-    if ((!empty1 && !IsListTerm(l1)) || (!empty2 && !IsListTerm(l2))) Fatal("Illegal list term");
-    if (empty1) return l2;
-    if (empty2) return l1;
-    Term last = LastCell(l1);
-    CellOf(last)->tail = l2;
-    CellOf(l1)->last = LastCell(l2);
-    return l1;
+  bool empty1 = l1.tag == kTagNil;
+  bool empty2 = l2.tag == kTagNil;
+  if ((!empty1 && !IsListTerm(l1)) || (!empty2 && !IsListTerm(l2))) Fatal("Illegal list term");
+  if (empty1) return l2;
+  if (empty2) return l1;
+  Term last = LastCell(l1);
+  CellOf(last)->tail = l2;
+  CellOf(l1)->last = LastCell(l2);
+  return l1;
 }
 
 Term ExtractHead(Term list, bool release) {
-    Knob* k = KnobOf(list, kListTable);
-    if (k == nullptr) Fatal("ExtractHead(): Term not a list");
-    if (list.value < 0 || list.value >= k->capacity) Fatal("ExtractHead(): Term has illegal index");
-    Cell& c = k->cells[static_cast<std::size_t>(list.value)];
-    Term head = c.head;
-    if (release) {
-        if (c.tail.tag != kTagNil) Fatal("ExtractHead(): Discarding a list with remaining elements");
-        FreeCell(list);
-        ClearFullMark(list.tag);
-    }
-    return head;
+  Knob* k = KnobOf(list, kListTable);
+  if (k == nullptr) Fatal("ExtractHead(): Term not a list");
+  if (list.value < 0 || list.value >= k->capacity) Fatal("ExtractHead(): Term has illegal index");
+  Cell& c = k->cells[static_cast<std::size_t>(list.value)];
+  Term head = c.head;
+  if (release) {
+    if (c.tail.tag != kTagNil) Fatal("ExtractHead(): Discarding a list with remaining elements");
+    FreeCell(list);
+    ClearFullMark(list.tag);
+  }
+  return head;
 }
 
 bool TermEqual(Term a, Term b) { return a.tag == b.tag && a.value == b.value; }
 
 void FreeStoredTerm(Term t) {
-    if (Slot* s = SlotOf(t)) {
-        for (Term arg : s->args) {
-            if (IsNull(arg)) break;
-            FreeTerm(arg);
-        }
-        FreeSlot(t);
-        ClearFullMark(t.tag);
-        return;
+  if (Slot* s = SlotOf(t)) {
+    for (Term arg : s->args) {
+      if (IsNull(arg)) break;
+      FreeTerm(arg);
     }
-    while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
-        Term next = c->tail;
-        FreeTerm(c->head);
-        FreeCell(t);
-        t = next;
-    }
+    FreeSlot(t);
+    ClearFullMark(t.tag);
+    return;
+  }
+  while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
+    Term next = c->tail;
+    FreeTerm(c->head);
+    FreeCell(t);
+    t = next;
+  }
 }
 
 TermKind KindOf(Term t) {
-    if (t.tag < kTagInteger) return TermKind::kFixed;
-    if (t.tag == kTagInteger) return TermKind::kInteger;
-    if (t.tag >= g.knobs.size()) return TermKind::kInvalid;
-    switch (g.knobs[t.tag].type) {
+  if (t.tag < kTagInteger) return TermKind::kFixed;
+  if (t.tag == kTagInteger) return TermKind::kInteger;
+  if (t.tag >= g.knobs.size()) return TermKind::kInvalid;
+  switch (g.knobs[t.tag].type) {
     case kConstantBuffer: return TermKind::kConstant;
     case kStructureTable: return SlotOf(t) != nullptr ? TermKind::kStructure : TermKind::kInvalid;
     case kListTable: return CellOf(t) != nullptr ? TermKind::kList : TermKind::kInvalid;
     default: return TermKind::kInvalid;
-    }
+  }
 }
 
 std::string_view ConstantText(Term t) {
-    Knob* k = KnobOf(t, kConstantBuffer);
-    if (k == nullptr || t.value < 0 || t.value >= k->capacity)
-        Fatal("PutTerm: Illegal index to constant buffer");
-    const char* p = k->text.get() + t.value;
-    return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(k->capacity - t.value)));
+  Knob* k = KnobOf(t, kConstantBuffer);
+  if (k == nullptr || t.value < 0 || t.value >= k->capacity)
+    Fatal("PutTerm: Illegal index to constant buffer");
+  const char* p = k->text.get() + t.value;
+  return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(k->capacity - t.value)));
 }
 
 Term ArgumentOf(Term t, int n) {
-    Slot* s = SlotOf(t);
-    if (s == nullptr || n < 1 || n > kMaxArguments) return kNull;
-    return s->args[n - 1];
+  Slot* s = SlotOf(t);
+  if (s == nullptr || n < 1 || n > kMaxArguments) return kNull;
+  return s->args[n - 1];
 }
 
 Term ListHead(Term list) {
-    Cell* c = CellOf(list);
-    return c != nullptr ? c->head : kNull;
+  Cell* c = CellOf(list);
+  return c != nullptr ? c->head : kNull;
 }
 
 Term ListTail(Term list) {
-    Cell* c = CellOf(list);
-    return c != nullptr ? c->tail : kNil;
+  Cell* c = CellOf(list);
+  return c != nullptr ? c->tail : kNil;
 }
 
 bool TakeStructure(Term t, int& functor, Arguments& args) {
-    Slot* s = SlotOf(t);
-    if (s == nullptr) return false;
-    functor = s->functor;
-    args = s->args;
-    FreeSlot(t);
-    ClearFullMark(t.tag);
-    return true;
+  Slot* s = SlotOf(t);
+  if (s == nullptr) return false;
+  functor = s->functor;
+  args = s->args;
+  FreeSlot(t);
+  ClearFullMark(t.tag);
+  return true;
 }
 
 bool TakeCell(Term t, Term& head, Term& tail) {
-    Cell* c = CellOf(t);
-    if (c == nullptr) return false;
-    head = c->head;
-    tail = c->tail;
-    FreeCell(t);
-    ClearFullMark(t.tag);
-    return true;
+  Cell* c = CellOf(t);
+  if (c == nullptr) return false;
+  head = c->head;
+  tail = c->tail;
+  FreeCell(t);
+  ClearFullMark(t.tag);
+  return true;
 }
 
 }  // namespace td

@@ -19,10 +19,10 @@ namespace td {
 
 // Table kinds.
 enum KnobType : std::uint8_t {
-    kNoKnob = 0,
-    kConstantBuffer = 1,
-    kStructureTable = 2,
-    kListTable = 3,
+  kNoKnob = 0,
+  kConstantBuffer = 1,
+  kStructureTable = 2,
+  kListTable = 3,
 };
 
 inline constexpr int kStructureSlots = 700;
@@ -32,7 +32,7 @@ inline constexpr int kMaxArguments = 5;
 // The argument places of a structure, null after its last argument.
 using Arguments = std::array<Term, kMaxArguments>;
 
-void InitTermStore();   // once per run: drops every table, then tables 7, 8 and 9
+void InitTermStore();  // once per run: drops every table, then tables 7, 8 and 9
 void ResetTermStore();  // before each input file: every slot, cell and constant is free again
 
 // Allocates and registers a table of the type; its number.
@@ -67,7 +67,7 @@ bool TermEqual(Term a, Term b);
 // so only a term that lives in a table goes on to FreeStoredTerm.
 void FreeStoredTerm(Term t);
 inline void FreeTerm(Term t) {
-    if (t.tag >= kFirstTableTag) FreeStoredTerm(t);
+  if (t.tag >= kFirstTableTag) FreeStoredTerm(t);
 }
 
 // Read access for the writer and the progress lines. None of these releases anything.

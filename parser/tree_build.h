@@ -41,16 +41,22 @@ void Discard(Term t);
 inline bool Detailed() { return DetailLevel() > 2; }
 // Releases the parts of a pruned node; dontcare.
 inline Term Pruned(std::initializer_list<Term> parts) {
-    for (Term t : parts) FreeTerm(t);
-    return kDontcare;
+  for (Term t : parts) FreeTerm(t);
+  return kDontcare;
 }
 inline Term DetailedNode(Functor f, std::initializer_list<Term> args = {}) {
-    return Detailed() ? Structure(f, args) : Pruned(args);
+  return Detailed() ? Structure(f, args) : Pruned(args);
 }
-inline Term DetailedWord(std::string_view text) { return Detailed() ? MakeConstant(text) : kDontcare; }
+inline Term DetailedWord(std::string_view text) {
+  return Detailed() ? MakeConstant(text) : kDontcare;
+}
 inline Term DetailedOne(Term x) { return Detailed() ? One(x) : Pruned({x}); }
-inline Term DetailedPrepend(Term x, Term list) { return Detailed() ? Prepend(x, list) : Pruned({x, list}); }
-inline Term DetailedAppend(Term list, Term x) { return Detailed() ? Append(list, x) : Pruned({list, x}); }
+inline Term DetailedPrepend(Term x, Term list) {
+  return Detailed() ? Prepend(x, list) : Pruned({x, list});
+}
+inline Term DetailedAppend(Term list, Term x) {
+  return Detailed() ? Append(list, x) : Pruned({list, x});
+}
 Term DetailedExtendLastList(Term old, int arity, Term x);
 
 // A node of `arity` arguments whose last argument is a list that a left-recursive production

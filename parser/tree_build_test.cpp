@@ -18,10 +18,10 @@ namespace td::grammar_test {
 namespace {
 
 struct Fixture {
-    const char* construct;
-    int level;
-    const char* source;  // the file t.ada
-    std::vector<std::string> clauses;
+  const char* construct;
+  int level;
+  const char* source;  // the file t.ada
+  std::vector<std::string> clauses;
 };
 
 // clang-format off
@@ -713,72 +713,71 @@ const Fixture kFixtures[] = {
 
 // Structure slots and list cells still in use in the term store.
 int LiveEntries() {
-    int live = 0;
-    for (int table = kFirstTableTag; table <= KnobCount(); ++table) {
-        auto tag = static_cast<std::uint16_t>(table);
-        switch (KindOf(Term{tag, 0})) {
-            case TermKind::kStructure:
-                for (int s = 0; s < kStructureSlots; ++s) live += GetFunctor(Term{tag, s}) > 0;
-                break;
-            case TermKind::kList:
-                for (int c = 0; c < kListCells; ++c) live += !IsNull(ListHead(Term{tag, c}));
-                break;
-            default:
-                break;
-        }
+  int live = 0;
+  for (int table = kFirstTableTag; table <= KnobCount(); ++table) {
+    auto tag = static_cast<std::uint16_t>(table);
+    switch (KindOf(Term{tag, 0})) {
+      case TermKind::kStructure:
+        for (int s = 0; s < kStructureSlots; ++s) live += GetFunctor(Term{tag, s}) > 0;
+        break;
+      case TermKind::kList:
+        for (int c = 0; c < kListCells; ++c) live += !IsNull(ListHead(Term{tag, c}));
+        break;
+      default: break;
     }
-    return live;
+  }
+  return live;
 }
 
 // The clauses of t.par after a run on the source at the level; empty when the run failed.
 std::vector<std::string> Parse(const std::string& source, int level, std::string* err) {
-    MemoryHost host;
-    host.files["t.ada"] = source;
-    int status = host.Run({"-l" + std::to_string(level), "t.ada"});
-    *err = host.out + host.err;
-    if (status != 0) return {};
-    return Clauses(host.files["t.par"]);
+  MemoryHost host;
+  host.files["t.ada"] = source;
+  int status = host.Run({"-l" + std::to_string(level), "t.ada"});
+  *err = host.out + host.err;
+  if (status != 0) return {};
+  return Clauses(host.files["t.par"]);
 }
 
 TEST(TreeBuilding, EachConstructGivesItsClauses) {
-    for (const Fixture& f : kFixtures) {
-        std::string err;
-        std::vector<std::string> clauses = Parse(f.source, f.level, &err);
-        ASSERT_FALSE(clauses.empty()) << f.construct << ": " << err;
-        EXPECT_EQ(LiveEntries(), 0) << f.construct;
-        if (clauses.size() > f.clauses.size()) clauses.resize(f.clauses.size());
-        EXPECT_EQ(clauses, f.clauses) << f.construct << " at level " << f.level;
-    }
+  for (const Fixture& f : kFixtures) {
+    std::string err;
+    std::vector<std::string> clauses = Parse(f.source, f.level, &err);
+    ASSERT_FALSE(clauses.empty()) << f.construct << ": " << err;
+    EXPECT_EQ(LiveEntries(), 0) << f.construct;
+    if (clauses.size() > f.clauses.size()) clauses.resize(f.clauses.size());
+    EXPECT_EQ(clauses, f.clauses) << f.construct << " at level " << f.level;
+  }
 }
 
 TEST(TreeBuilding, PrunedTreesAreReleasedAtEveryLevel) {
-    for (const std::string& file : AdaFiles(CorpusDir("accept"))) {
-        for (int level = 1; level <= 3; ++level) {
-            std::string err;
-            ASSERT_FALSE(Parse(read_file(file), level, &err).empty()) << file << ": " << err;
-            EXPECT_EQ(LiveEntries(), 0) << file << " at level " << level;
-        }
+  for (const std::string& file : AdaFiles(CorpusDir("accept"))) {
+    for (int level = 1; level <= 3; ++level) {
+      std::string err;
+      ASSERT_FALSE(Parse(read_file(file), level, &err).empty()) << file << ": " << err;
+      EXPECT_EQ(LiveEntries(), 0) << file << " at level " << level;
     }
+  }
 }
 
 TEST(TreeBuilding, LongListsAreBuiltInOrder) {
-    // 400 enumeration literals: the list grows at its end, in source order, and the writer
-    // cuts it into continuation clauses.
-    std::string source = "package t is type E is (";
-    for (int i = 0; i < 400; ++i) source += (i ? ", L" : "L") + std::to_string(i);
-    source += "); end t;";
-    std::string err;
-    std::vector<std::string> clauses = Parse(source, 2, &err);
-    ASSERT_FALSE(clauses.empty()) << err;
-    std::string all;
-    for (const std::string& c : clauses) all += c;
-    std::size_t at = 0;
-    for (int i = 0; i < 400; ++i) {
-        std::size_t next = all.find("enumeration_lit(id('L" + std::to_string(i) + "'))", at);
-        ASSERT_NE(next, std::string::npos) << i;
-        at = next;
-    }
-    EXPECT_EQ(LiveEntries(), 0);
+  // 400 enumeration literals: the list grows at its end, in source order, and the writer
+  // cuts it into continuation clauses.
+  std::string source = "package t is type E is (";
+  for (int i = 0; i < 400; ++i) source += (i ? ", L" : "L") + std::to_string(i);
+  source += "); end t;";
+  std::string err;
+  std::vector<std::string> clauses = Parse(source, 2, &err);
+  ASSERT_FALSE(clauses.empty()) << err;
+  std::string all;
+  for (const std::string& c : clauses) all += c;
+  std::size_t at = 0;
+  for (int i = 0; i < 400; ++i) {
+    std::size_t next = all.find("enumeration_lit(id('L" + std::to_string(i) + "'))", at);
+    ASSERT_NE(next, std::string::npos) << i;
+    at = next;
+  }
+  EXPECT_EQ(LiveEntries(), 0);
 }
 
 }  // namespace

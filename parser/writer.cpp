@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "parser/file_names.h"
@@ -17,26 +17,26 @@ namespace td {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 16;
-constexpr int kBreakColumn = 70;     // a clause is broken after "(" or "," from this column on
-constexpr int kListCut = 150;        // the 150th element of a list becomes a ref to the rest
+constexpr int kBreakColumn = 70;  // a clause is broken after "(" or "," from this column on
+constexpr int kListCut = 150;  // the 150th element of a list becomes a ref to the rest
 constexpr int kProgressWidth = 70;
 
 struct WriterState {
-    int file = -1;
-    std::string path;     // of the parse file being written; kept until it is closed whole
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kFlushSize);
-    std::size_t used = 0;
-    int column = 0;
-    std::vector<Term> aux;
-    std::int32_t key = 0;
-    std::string module;
-    std::string progress;  // the text of the last progress line
+  int file = -1;
+  std::string path;  // of the parse file being written; kept until it is closed whole
+  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kFlushSize);
+  std::size_t used = 0;
+  int column = 0;
+  std::vector<Term> aux;
+  std::int32_t key = 0;
+  std::string module;
+  std::string progress;  // the text of the last progress line
 };
 
 WriterState w;
 
 void RequireFile() {
-    if (w.file < 0) Fatal("No Output File");
+  if (w.file < 0) Fatal("No Output File");
 }
 
 // The free part of the buffer, and its end after the bytes put there.
@@ -45,33 +45,33 @@ void Advance(const char* end) { w.used = static_cast<std::size_t>(end - w.buffer
 
 // Text into the buffer of the open parse file.
 void Emit(std::string_view text) {
-    if (text.size() > kFlushSize - w.used) {
-        OutFlush();
-        if (text.size() > kFlushSize) {
-            if (!TheHost().Write(w.file, text)) {
-                CheckInterrupt();
-                Fatal("Cant write file %s", w.path.c_str());
-            }
-            return;
-        }
+  if (text.size() > kFlushSize - w.used) {
+    OutFlush();
+    if (text.size() > kFlushSize) {
+      if (!TheHost().Write(w.file, text)) {
+        CheckInterrupt();
+        Fatal("Cant write file %s", w.path.c_str());
+      }
+      return;
     }
-    std::memcpy(Cursor(), text.data(), text.size());
-    w.used += text.size();
+  }
+  std::memcpy(Cursor(), text.data(), text.size());
+  w.used += text.size();
 }
 
 // Between single quotes, each single quote and back-quote doubled; in pieces, so that a text
 // of any length fits (terms take the faster way of Quoted below).
 void EmitQuoted(std::string_view text) {
-    Emit("'");
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\'' || text[i] == '`') {
-            Emit(text.substr(from, i + 1 - from));  // up to the quote, which then comes again
-            from = i;
-        }
+  Emit("'");
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'' || text[i] == '`') {
+      Emit(text.substr(from, i + 1 - from));  // up to the quote, which then comes again
+      from = i;
     }
-    Emit(text.substr(from));
-    Emit("'");
+  }
+  Emit(text.substr(from));
+  Emit("'");
 }
 
 Term KeyTerm(std::int32_t n) { return Structure(Functor::key, {kModuleNameTerm, MakeInteger(n)}); }
@@ -79,13 +79,13 @@ Term KeyTerm(std::int32_t n) { return Structure(Functor::key, {kModuleNameTerm, 
 void EndClause() { Out(".\r\n"); }
 
 void BeginClause() {
-    Out("\r\n");
-    w.column = 0;
+  Out("\r\n");
+  w.column = 0;
 }
 
 // The constant text reached from a progress-line path, or empty.
 std::string_view TextOf(Term t) {
-    return KindOf(t) == TermKind::kConstant ? ConstantText(t) : std::string_view();
+  return KindOf(t) == TermKind::kConstant ? ConstantText(t) : std::string_view();
 }
 
 bool Is(Term t, Functor f) { return GetFunctor(t) == static_cast<int>(f); }
@@ -95,54 +95,49 @@ Term Arg(Term t, int n) { return ArgumentOf(t, n); }
 Term FirstElement(Term list) { return KindOf(list) == TermKind::kList ? ListHead(list) : kNull; }
 
 std::string_view ProgressName(Term t, Functor f) {
-    switch (f) {
+  switch (f) {
     case Functor::object_d:
     case Functor::number_d:
-    case Functor::exception_d:
-        return TextOf(Arg(FirstElement(Arg(Arg(t, 1), 1)), 1));
+    case Functor::exception_d: return TextOf(Arg(FirstElement(Arg(Arg(t, 1), 1)), 1));
     case Functor::type_d:
-    case Functor::package_d:
-        return TextOf(Arg(Arg(Arg(t, 1), 1), 1));
+    case Functor::package_d: return TextOf(Arg(Arg(Arg(t, 1), 1), 1));
     case Functor::subtype_d:
     case Functor::package_b:
     case Functor::task_b:
-    case Functor::entry_d:
-        return TextOf(Arg(Arg(t, 1), 1));
+    case Functor::entry_d: return TextOf(Arg(Arg(t, 1), 1));
     case Functor::renaming_d:
-        if (Is(Arg(t, 1), Functor::subprogram_spec)) {
-            Term x = Arg(Arg(t, 2), 1);
-            return Is(x, Functor::id) ? TextOf(Arg(x, 1)) : std::string_view();
-        }
-        return TextOf(Arg(Arg(t, 1), 1));
-    case Functor::task_d:
-        return TextOf(Arg(Arg(Arg(t, 1), 2), 1));
+      if (Is(Arg(t, 1), Functor::subprogram_spec)) {
+        Term x = Arg(Arg(t, 2), 1);
+        return Is(x, Functor::id) ? TextOf(Arg(x, 1)) : std::string_view();
+      }
+      return TextOf(Arg(Arg(t, 1), 1));
+    case Functor::task_d: return TextOf(Arg(Arg(Arg(t, 1), 2), 1));
     case Functor::subprogram_d:
     case Functor::subprogram_b: {
-        Term x = Arg(Arg(t, 1), 1);
-        if (Is(x, Functor::id)) return TextOf(Arg(x, 1));
-        Term y = Arg(x, 1);
-        if (Is(y, Functor::id)) return TextOf(Arg(y, 1));
-        return TextOf(Arg(Arg(y, 1), 1));
+      Term x = Arg(Arg(t, 1), 1);
+      if (Is(x, Functor::id)) return TextOf(Arg(x, 1));
+      Term y = Arg(x, 1);
+      if (Is(y, Functor::id)) return TextOf(Arg(y, 1));
+      return TextOf(Arg(Arg(y, 1), 1));
     }
     case Functor::generic_d: {
-        Term s = Arg(Arg(t, 1), 2);
-        return Is(s, Functor::package_spec) ? TextOf(Arg(Arg(s, 1), 1)) : std::string_view();
+      Term s = Arg(Arg(t, 1), 2);
+      return Is(s, Functor::package_spec) ? TextOf(Arg(Arg(s, 1), 1)) : std::string_view();
     }
     case Functor::generic_instantiation: {
-        Term x = Arg(t, 1);
-        return Is(x, Functor::id) ? TextOf(Arg(x, 1)) : std::string_view();
+      Term x = Arg(t, 1);
+      return Is(x, Functor::id) ? TextOf(Arg(x, 1)) : std::string_view();
     }
-    default:
-        return std::string_view();
-    }
+    default: return std::string_view();
+  }
 }
 
 // Where the next byte of a term goes in the buffer, and the column it stands in. Passed and
 // returned by value while a term is written, so that both stay in registers; the buffer's used
 // count and the column are brought up to date when the term is done.
 struct Pen {
-    char* at;
-    int column;
+  char* at;
+  int column;
 };
 
 // The small helpers below are forced inline: each stands for a few instructions in the
@@ -151,16 +146,16 @@ struct Pen {
 Pen PenAtCursor() { return Pen{Cursor(), w.column}; }
 
 void PutDown(Pen pen) {
-    Advance(pen.at);
-    w.column = pen.column;
+  Advance(pen.at);
+  w.column = pen.column;
 }
 
 // At least n bytes of room after the pen, the buffered text written out when there are fewer.
 [[gnu::always_inline]] inline Pen Room(Pen pen, std::size_t n) {
-    if (static_cast<std::size_t>(w.buffer.get() + kFlushSize - pen.at) >= n) return pen;
-    PutDown(pen);
-    OutFlush();
-    return PenAtCursor();
+  if (static_cast<std::size_t>(w.buffer.get() + kFlushSize - pen.at) >= n) return pen;
+  PutDown(pen);
+  OutFlush();
+  return PenAtCursor();
 }
 
 // Room for a functor name's padded block, or for a "(" or "," with a line end.
@@ -169,44 +164,44 @@ static_assert(kPaddedNameSize + 3 <= kPieceRoom);
 
 // A short fixed text that counts `width` columns.
 [[gnu::always_inline]] inline Pen Piece(Pen pen, std::string_view text, int width) {
-    pen = Room(pen, text.size());
-    std::memcpy(pen.at, text.data(), text.size());
-    return Pen{pen.at + text.size(), pen.column + width};
+  pen = Room(pen, text.size());
+  std::memcpy(pen.at, text.data(), text.size());
+  return Pen{pen.at + text.size(), pen.column + width};
 }
 
 // After "(" or "," between structure arguments: a line end once the column has reached the
 // break column.
 [[gnu::always_inline]] inline Pen BreakAt(Pen pen) {
-    if (pen.column < kBreakColumn) return pen;
-    *pen.at++ = '\r';
-    *pen.at++ = '\n';
-    return Pen{pen.at, 0};
+  if (pen.column < kBreakColumn) return pen;
+  *pen.at++ = '\r';
+  *pen.at++ = '\n';
+  return Pen{pen.at, 0};
 }
 
 // A quoted text: counts its length and the two quotes, the doubled characters once.
 Pen Quoted(Pen pen, std::string_view text) {
-    int width = static_cast<int>(text.size()) + 2;
-    if (2 * text.size() + 2 > kFlushSize) {  // longer than the buffer can take: in pieces
-        PutDown(pen);
-        EmitQuoted(text);
-        pen = PenAtCursor();
-        return Pen{pen.at, pen.column + width};
-    }
-    pen = Room(pen, 2 * text.size() + 2);
-    char* p = pen.at;
-    *p++ = '\'';
-    for (char c : text) {
-        *p++ = c;
-        if (c == '\'' || c == '`') *p++ = c;
-    }
-    *p++ = '\'';
-    return Pen{p, pen.column + width};
+  int width = static_cast<int>(text.size()) + 2;
+  if (2 * text.size() + 2 > kFlushSize) {  // longer than the buffer can take: in pieces
+    PutDown(pen);
+    EmitQuoted(text);
+    pen = PenAtCursor();
+    return Pen{pen.at, pen.column + width};
+  }
+  pen = Room(pen, 2 * text.size() + 2);
+  char* p = pen.at;
+  *p++ = '\'';
+  for (char c : text) {
+    *p++ = c;
+    if (c == '\'' || c == '`') *p++ = c;
+  }
+  *p++ = '\'';
+  return Pen{p, pen.column + width};
 }
 
 // Decimal, counted as two columns whatever its number of digits.
 Pen Integer(Pen pen, std::int32_t v) {
-    pen = Room(pen, 16);
-    return Pen{std::to_chars(pen.at, pen.at + 16, v).ptr, pen.column + 2};
+  pen = Room(pen, 16);
+  return Pen{std::to_chars(pen.at, pen.at + 16, v).ptr, pen.column + 2};
 }
 
 Pen WriteStored(Pen pen, Term t);
@@ -214,7 +209,7 @@ Pen WriteStored(Pen pen, Term t);
 // Writes the term and releases its slots and cells. Fixed terms and integers, which are many
 // of the arguments, are written here without a further call.
 [[gnu::always_inline]] inline Pen Write(Pen pen, Term t) {
-    switch (t.tag) {
+  switch (t.tag) {
     case kTagNull: return Piece(pen, "null", 4);
     case kTagEmpty: return Piece(pen, "empty", 5);
     case kTagDontcare: return Piece(pen, "dontcare", 8);
@@ -223,212 +218,210 @@ Pen WriteStored(Pen pen, Term t);
     case kTagModuleName: return Quoted(pen, w.module);
     case kTagInteger: return Integer(pen, t.value);
     default: return WriteStored(pen, t);
-    }
+  }
 }
 
 // The pieces of a structure: its functor name, and around its arguments "(", "," between
 // them and ")"; the line-break test follows "(" and each ",".
 [[gnu::always_inline]] inline Pen Name(Pen pen, int functor) {
-    std::string_view name = FunctorName(functor);
-    pen = Room(pen, kPieceRoom);
-    std::memcpy(pen.at, PaddedFunctorName(functor).data(), kPaddedNameSize);  // only the name counts
-    return Pen{pen.at + name.size(), pen.column + static_cast<int>(name.size())};
+  std::string_view name = FunctorName(functor);
+  pen = Room(pen, kPieceRoom);
+  std::memcpy(pen.at, PaddedFunctorName(functor).data(), kPaddedNameSize);  // only the name counts
+  return Pen{pen.at + name.size(), pen.column + static_cast<int>(name.size())};
 }
 
 [[gnu::always_inline]] inline Pen Open(Pen pen, int functor) {
-    pen = Name(pen, functor);
-    *pen.at++ = '(';
-    ++pen.column;
-    return BreakAt(pen);
+  pen = Name(pen, functor);
+  *pen.at++ = '(';
+  ++pen.column;
+  return BreakAt(pen);
 }
 
 [[gnu::always_inline]] inline Pen Next(Pen pen) {
-    pen = Room(pen, kPieceRoom);
-    *pen.at++ = ',';
-    ++pen.column;
-    return BreakAt(pen);
+  pen = Room(pen, kPieceRoom);
+  *pen.at++ = ',';
+  ++pen.column;
+  return BreakAt(pen);
 }
 
 [[gnu::always_inline]] inline Pen Close(Pen pen) { return Piece(pen, ")", 1); }
 
 // The arguments up to the first null one; without any, the bare name.
 Pen WriteStructure(Pen pen, int functor, const Arguments& args) {
-    if (IsNull(args[0])) return Name(pen, functor);
-    pen = Write(Open(pen, functor), args[0]);
-    for (std::size_t i = 1; i < args.size() && !IsNull(args[i]); ++i) pen = Write(Next(pen), args[i]);
-    return Close(pen);
+  if (IsNull(args[0])) return Name(pen, functor);
+  pen = Write(Open(pen, functor), args[0]);
+  for (std::size_t i = 1; i < args.size() && !IsNull(args[i]); ++i) pen = Write(Next(pen), args[i]);
+  return Close(pen);
 }
 
 // keyed_tree(key(M, n), t), as those structures would be written.
 Pen WriteKeyedTree(Pen pen, std::int32_t n, Term t) {
-    pen = Open(pen, static_cast<int>(Functor::keyed_tree));
-    pen = Quoted(Open(pen, static_cast<int>(Functor::key)), w.module);
-    pen = Close(Integer(Next(pen), n));
-    return Close(Write(Next(pen), t));
+  pen = Open(pen, static_cast<int>(Functor::keyed_tree));
+  pen = Quoted(Open(pen, static_cast<int>(Functor::key)), w.module);
+  pen = Close(Integer(Next(pen), n));
+  return Close(Write(Next(pen), t));
 }
 
 // A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
 // a continuation clause of its own, written after the current clause.
 Pen WriteList(Pen pen, Term head, Term next) {
-    pen = Piece(pen, "[", 1);
-    int count = 1;
-    for (;;) {
-        pen = Write(pen, head);
-        if (next.tag == kTagNil) break;
-        ++count;
-        pen = Piece(pen, ",", 1);
-        if (count == kListCut) {
-            if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
-            std::int32_t n = NextKeyNumber();
-            pen = Write(pen, Structure(Functor::ref, {KeyTerm(n)}));
-            AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
-            break;
-        }
-        if (!TakeCell(next, head, next)) Fatal("Illegal list term");
+  pen = Piece(pen, "[", 1);
+  int count = 1;
+  for (;;) {
+    pen = Write(pen, head);
+    if (next.tag == kTagNil) break;
+    ++count;
+    pen = Piece(pen, ",", 1);
+    if (count == kListCut) {
+      if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
+      std::int32_t n = NextKeyNumber();
+      pen = Write(pen, Structure(Functor::ref, {KeyTerm(n)}));
+      AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
+      break;
     }
-    return Piece(pen, "]", 1);
+    if (!TakeCell(next, head, next)) Fatal("Illegal list term");
+  }
+  return Piece(pen, "]", 1);
 }
 
 // A term that lives in a table: a structure, a list or a constant, released as it is written.
 Pen WriteStored(Pen pen, Term t) {
-    int functor;
-    Arguments args;
-    if (TakeStructure(t, functor, args)) return WriteStructure(pen, functor, args);
-    Term head, tail;
-    if (TakeCell(t, head, tail)) return WriteList(pen, head, tail);
-    if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
-    return Quoted(pen, ConstantText(t));
+  int functor;
+  Arguments args;
+  if (TakeStructure(t, functor, args)) return WriteStructure(pen, functor, args);
+  Term head, tail;
+  if (TakeCell(t, head, tail)) return WriteList(pen, head, tail);
+  if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
+  return Quoted(pen, ConstantText(t));
 }
 
 }  // namespace
 
 void InitWriter() {
-    OutAbort();
-    w = WriterState{};
+  OutAbort();
+  w = WriterState{};
 }
 
 void SetModuleName(std::string_view name) { w.module = name; }
 
 void OutInit(std::string& path) {
-    if (w.file >= 0) {
-        Warning("OutInit: already init.");
-        return;
-    }
-    int file = -1;
-    bool found = MakeUniqueName(path, [&](const std::string& candidate) {
-        bool taken = false;
-        file = TheHost().CreateNew(candidate, taken);
-        return file < 0 && taken;
-    });
-    if (file < 0) {
-        CheckInterrupt();
-        if (!found) Fatal("No free name for parse file %s", path.c_str());
-        Fatal("Cant Open file %s", path.c_str());
-    }
-    w.file = file;
-    w.path = path;
-    w.used = 0;
-    w.column = 0;
+  if (w.file >= 0) {
+    Warning("OutInit: already init.");
+    return;
+  }
+  int file = -1;
+  bool found = MakeUniqueName(path, [&](const std::string& candidate) {
+    bool taken = false;
+    file = TheHost().CreateNew(candidate, taken);
+    return file < 0 && taken;
+  });
+  if (file < 0) {
+    CheckInterrupt();
+    if (!found) Fatal("No free name for parse file %s", path.c_str());
+    Fatal("Cant Open file %s", path.c_str());
+  }
+  w.file = file;
+  w.path = path;
+  w.used = 0;
+  w.column = 0;
 }
 
 void Out(std::string_view text) {
-    RequireFile();
-    Emit(text);
+  RequireFile();
+  Emit(text);
 }
 
 void OutAtomFar(std::string_view text, bool quoted) {
-    RequireFile();
-    if (quoted)
-        EmitQuoted(text);
-    else
-        Emit(text);
+  RequireFile();
+  if (quoted) EmitQuoted(text);
+  else Emit(text);
 }
 
 void OutAtomNear(std::string_view text, bool quoted) { OutAtomFar(text, quoted); }
 
 void OutFlush() {
-    if (w.file < 0 || w.used == 0) return;
-    std::string_view data(w.buffer.get(), w.used);
-    w.used = 0;
-    if (!TheHost().Write(w.file, data)) {
-        CheckInterrupt();
-        Fatal("Cant write file %s", w.path.c_str());
-    }
+  if (w.file < 0 || w.used == 0) return;
+  std::string_view data(w.buffer.get(), w.used);
+  w.used = 0;
+  if (!TheHost().Write(w.file, data)) {
+    CheckInterrupt();
+    Fatal("Cant write file %s", w.path.c_str());
+  }
 }
 
 void OutClose() {
-    if (w.file < 0) return;
-    OutFlush();
-    int file = w.file;
-    w.file = -1;
-    if (!TheHost().Close(file)) Fatal("Cant write file %s", w.path.c_str());
-    w.path.clear();
+  if (w.file < 0) return;
+  OutFlush();
+  int file = w.file;
+  w.file = -1;
+  if (!TheHost().Close(file)) Fatal("Cant write file %s", w.path.c_str());
+  w.path.clear();
 }
 
 void OutAbort() {
-    if (w.file >= 0) TheHost().Close(w.file);
-    w.file = -1;
-    w.used = 0;
-    if (!w.path.empty()) TheHost().Remove(w.path);
-    w.path.clear();
+  if (w.file >= 0) TheHost().Close(w.file);
+  w.file = -1;
+  w.used = 0;
+  if (!w.path.empty()) TheHost().Remove(w.path);
+  w.path.clear();
 }
 
 Term PutClause(Term t) {
-    CheckInterrupt();
-    ShowProgress(t);
-    bool unit = Is(t, Functor::compilation_unit);
-    std::int32_t n = NextKeyNumber();
-    BeginClause();
-    PutDown(WriteKeyedTree(PenAtCursor(), n, t));
-    EndClause();
-    FlushAux();
-    if (unit) ResetConstantPool();
-    return Structure(Functor::ref, {KeyTerm(n)});
+  CheckInterrupt();
+  ShowProgress(t);
+  bool unit = Is(t, Functor::compilation_unit);
+  std::int32_t n = NextKeyNumber();
+  BeginClause();
+  PutDown(WriteKeyedTree(PenAtCursor(), n, t));
+  EndClause();
+  FlushAux();
+  if (unit) ResetConstantPool();
+  return Structure(Functor::ref, {KeyTerm(n)});
 }
 
 void PutTerm(Term t) {
-    RequireFile();
-    PutDown(Write(PenAtCursor(), t));
+  RequireFile();
+  PutDown(Write(PenAtCursor(), t));
 }
 
 void AddAux(Term t) { w.aux.push_back(t); }
 
 void FlushAux() {
-    for (std::size_t i = 0; i < w.aux.size(); ++i) {  // grows while its lists are cut again
-        Term t = w.aux[i];
-        BeginClause();
-        PutTerm(t);
-        EndClause();
-    }
-    w.aux.clear();
+  for (std::size_t i = 0; i < w.aux.size(); ++i) {  // grows while its lists are cut again
+    Term t = w.aux[i];
+    BeginClause();
+    PutTerm(t);
+    EndClause();
+  }
+  w.aux.clear();
 }
 
 std::int32_t NextKeyNumber() {
-    if (w.key == std::numeric_limits<std::int32_t>::max()) Fatal("Too many keyed trees in one run");
-    return ++w.key;
+  if (w.key == std::numeric_limits<std::int32_t>::max()) Fatal("Too many keyed trees in one run");
+  return ++w.key;
 }
 
 void ShowProgress(Term t) {
-    if (KindOf(t) != TermKind::kStructure) return;
-    auto f = static_cast<Functor>(GetFunctor(t));
-    if (f == Functor::sequence_of_stmts || f == Functor::stmt) return;
-    std::string& text = w.progress;  // kept, so that its room is allocated once
-    text.clear();
-    text += '\t';
-    text += FunctorName(f);
-    text += ": ";
-    text += ProgressName(t, f);
-    if (f == Functor::object_d || f == Functor::number_d || f == Functor::exception_d) text += " ...";
-    Host& host = TheHost();
-    if (VerboseCount() != 0) {
-        text += '\n';
-        host.WriteOut(text);
-        return;
-    }
-    if (text.size() < kProgressWidth) text.append(kProgressWidth - text.size(), ' ');
-    text += '\r';
+  if (KindOf(t) != TermKind::kStructure) return;
+  auto f = static_cast<Functor>(GetFunctor(t));
+  if (f == Functor::sequence_of_stmts || f == Functor::stmt) return;
+  std::string& text = w.progress;  // kept, so that its room is allocated once
+  text.clear();
+  text += '\t';
+  text += FunctorName(f);
+  text += ": ";
+  text += ProgressName(t, f);
+  if (f == Functor::object_d || f == Functor::number_d || f == Functor::exception_d) text += " ...";
+  Host& host = TheHost();
+  if (VerboseCount() != 0) {
+    text += '\n';
     host.WriteOut(text);
-    host.FlushProgress();
+    return;
+  }
+  if (text.size() < kProgressWidth) text.append(kProgressWidth - text.size(), ' ');
+  text += '\r';
+  host.WriteOut(text);
+  host.FlushProgress();
 }
 
 }  // namespace td

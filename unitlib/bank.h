@@ -24,7 +24,8 @@ namespace bank {
 inline constexpr std::string_view kParseExtension = ".par";
 inline constexpr std::string_view kLibraryExtension = ".PAL";
 inline constexpr std::string_view kPredefinedUnitFile = "unitbank.pdf";
-inline constexpr std::string_view kUsage = "usage: unitbank [@]parse_file_arg [,library_file {,flag}]";
+inline constexpr std::string_view kUsage =
+    "usage: unitbank [@]parse_file_arg [,library_file {,flag}]";
 
 // The program: runs one Bank on the command tail and gives the exit status.
 int Main(int argc, char** argv);
@@ -51,7 +52,7 @@ class Bank {
   struct Frame {
     enum Kind { kVisit, kAfterRegion, kEndExpand, kEndUnit } kind = kVisit;
     ul::Term term;  // the term to visit; the key for kEndExpand
-    Ctx ctx;        // for kAfterRegion: inside the declaration, so its region is ctx.region
+    Ctx ctx;  // for kAfterRegion: inside the declaration, so its region is ctx.region
     ul::AtomId node_kind = 0;  // kAfterRegion: the declaration's node kind
   };
 
@@ -62,7 +63,7 @@ class Bank {
   std::string FullPath(const std::string& name) const;
   // Reads a parse file into a key table; gives the ada_file header and the compilation units.
   struct ParseFileContent {
-    std::optional<ul::Term> header;                   // the first ada_file clause
+    std::optional<ul::Term> header;  // the first ada_file clause
     std::vector<std::pair<ul::Term, ul::Term>> units;  // (key, compilation_unit tree) in file order
   };
   ParseFileContent ReadParseFile(const std::string& path, KeyTable& table);
@@ -106,13 +107,13 @@ class Bank {
   std::int32_t AcceptedEntry(ul::Term entry_name);
   void CallRecord(ul::Term node, ul::Term name, ul::AtomId kind, const Ctx& ctx);
 
-  ul::FactStore store_;    // the predefined-unit file's terms
+  ul::FactStore store_;  // the predefined-unit file's terms
   RunModel model_;
   Environment env_{model_};
   KeyedTrees trees_;
   Regions regions_;
   Scope scope_{regions_};
-  KeySet expanding_;       // keys whose trees the walk is inside of
+  KeySet expanding_;  // keys whose trees the walk is inside of
 
   bool task_type_seen_ = false;
   std::string library_file_;  // empty when no library file is to be written

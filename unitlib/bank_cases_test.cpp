@@ -53,7 +53,8 @@ std::string Normalised(const std::string& text, const std::string& dir) {
   std::istringstream in(ReplaceAll(Lines(text), dir, "DIR"));
   std::string out;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("parse_file_info(", 0) == 0 && line.size() > 2 && line.compare(line.size() - 2, 2, ").") == 0) {
+    if (line.rfind("parse_file_info(", 0) == 0 && line.size() > 2 &&
+        line.compare(line.size() - 2, 2, ").") == 0) {
       std::size_t comma = line.rfind(',');
       line = line.substr(0, comma + 1) + "SIZE).";
     }
@@ -86,7 +87,9 @@ TEST_P(BankCase, LibraryFileAndMessages) {
   std::vector<std::string> sources;
   for (const auto& e : fs::directory_iterator(src)) {
     std::string n = e.path().filename().string();
-    if (n.rfind("expected.", 0) == 0 || n == "options" || n == "flags" || n == "status" || n == "xref") continue;
+    if (n.rfind("expected.", 0) == 0 || n == "options" || n == "flags" || n == "status" ||
+        n == "xref")
+      continue;
     fs::copy(e.path(), dir.path() / n);
     if (e.path().extension() == ".ada") sources.push_back(n);
   }
@@ -105,7 +108,9 @@ TEST_P(BankCase, LibraryFileAndMessages) {
   ASSERT_EQ(parsed.status, 0) << parsed.err;
   for (const auto& e : fs::directory_iterator(dir.path())) {
     if (e.path().extension() == ".par") {
-      struct utimbuf times{kParseFileTime, kParseFileTime};
+      struct utimbuf times {
+        kParseFileTime, kParseFileTime
+      };
       ::utime(e.path().c_str(), &times);
     }
   }
@@ -142,7 +147,9 @@ TEST_P(BankCase, LibraryFileAndMessages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BankCase, ::testing::ValuesIn(CaseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 // A run that fails leaves the library file of an earlier run as it was.
 TEST(BankCaseFiles, FailedRunKeepsTheOldLibraryFile) {

@@ -22,7 +22,8 @@ std::uint64_t ParentName(std::int32_t parent, ul::AtomId upper) {
 
 Term OpenList(const std::vector<Term>& attrs) { return Term::List(attrs, Term::NewVar()); }
 
-RunEntity& RunModel::AddEntity(std::int32_t id, ul::AtomId cls, Term name_path, std::vector<Term> attrs) {
+RunEntity& RunModel::AddEntity(std::int32_t id, ul::AtomId cls, Term name_path,
+                               std::vector<Term> attrs) {
   RunEntity e;
   e.id = id;
   e.cls = cls;
@@ -43,11 +44,14 @@ RunEntity& RunModel::AddEntity(std::int32_t id, ul::AtomId cls, Term name_path, 
 }
 
 RunEntity* RunModel::Entity(std::int32_t id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= entity_of_id_.size() || entity_of_id_[id] < 0) return nullptr;
+  if (id < 0 || static_cast<std::size_t>(id) >= entity_of_id_.size() || entity_of_id_[id] < 0)
+    return nullptr;
   return &entities_[entity_of_id_[id]];
 }
 
-const RunEntity* RunModel::Entity(std::int32_t id) const { return const_cast<RunModel*>(this)->Entity(id); }
+const RunEntity* RunModel::Entity(std::int32_t id) const {
+  return const_cast<RunModel*>(this)->Entity(id);
+}
 
 void RunModel::MergeBody(RunEntity& e, Term attr, bool is_stub) {
   e.attrs.push_back(attr);
@@ -61,14 +65,16 @@ std::vector<const RunEntity*> RunModel::Named(ul::AtomId upper) const {
   auto it = entities_named_.find(upper);
   if (it == entities_named_.end()) return out;
   for (std::uint32_t i : it->second) out.push_back(&entities_[i]);
-  std::sort(out.begin(), out.end(), [](const RunEntity* a, const RunEntity* b) { return a->seq < b->seq; });
+  std::sort(out.begin(), out.end(),
+            [](const RunEntity* a, const RunEntity* b) { return a->seq < b->seq; });
   return out;
 }
 
 void RunModel::AddEncloses(std::int32_t parent, std::int32_t child) {
   encloses_.emplace_back(parent, child);
   children_[parent].push_back(child);
-  if (const RunEntity* c = Entity(child)) children_named_[ParentName(parent, c->own_upper)].push_back(child);
+  if (const RunEntity* c = Entity(child))
+    children_named_[ParentName(parent, c->own_upper)].push_back(child);
 }
 
 const std::vector<std::int32_t>& RunModel::Children(std::int32_t parent) const {
@@ -76,7 +82,8 @@ const std::vector<std::int32_t>& RunModel::Children(std::int32_t parent) const {
   return it == children_.end() ? kNoIds : it->second;
 }
 
-const std::vector<std::int32_t>& RunModel::ChildrenNamed(std::int32_t parent, ul::AtomId upper) const {
+const std::vector<std::int32_t>& RunModel::ChildrenNamed(std::int32_t parent,
+                                                         ul::AtomId upper) const {
   auto it = children_named_.find(ParentName(parent, upper));
   return it == children_named_.end() ? kNoIds : it->second;
 }
@@ -108,18 +115,10 @@ const std::vector<std::uint32_t>& RunModel::UnitsNamed(ul::AtomId upper) const {
 void RunModel::AddTasking(Tasking kind, TaskingRecord r) {
   AddExported(r.id);
   switch (kind) {
-    case Tasking::kSelect:
-      selects_.push_back(std::move(r));
-      break;
-    case Tasking::kAccept:
-      accepts_.push_back(std::move(r));
-      break;
-    case Tasking::kDelay:
-      delays_.push_back(std::move(r));
-      break;
-    case Tasking::kTerminate:
-      terminates_.push_back(std::move(r));
-      break;
+    case Tasking::kSelect: selects_.push_back(std::move(r)); break;
+    case Tasking::kAccept: accepts_.push_back(std::move(r)); break;
+    case Tasking::kDelay: delays_.push_back(std::move(r)); break;
+    case Tasking::kTerminate: terminates_.push_back(std::move(r)); break;
   }
 }
 
@@ -151,29 +150,34 @@ std::string RunModel::LibraryText() const {
   for (std::size_t i = 0; i < parse_files_.size(); ++i) {
     if (!parse_file_alive_[i]) continue;
     const ParseFileRecord& p = parse_files_[i];
-    fact("parse_file_info", {Term::Atom(p.path), p.module, p.source_file, Term::Int(p.attribute), p.time,
-                             p.date, Term::Int(p.size)});
+    fact("parse_file_info", {Term::Atom(p.path), p.module, p.source_file, Term::Int(p.attribute),
+                             p.time, p.date, Term::Int(p.size)});
   }
   for (const UnitRecord& u : units_) {
-    fact("compilation_unit", {u.name_path, Term::Atom(u.category), Term::Atom(u.cls), Term::Atom(u.kind),
-                              u.source_file, u.key, Term::NewVar()});
+    fact("compilation_unit", {u.name_path, Term::Atom(u.category), Term::Atom(u.cls),
+                              Term::Atom(u.kind), u.source_file, u.key, Term::NewVar()});
   }
   for (const auto& [index, seq] : entity_order_) {
     const RunEntity& e = entities_[index];
     if (e.seq != seq) continue;  // moved further back later
     fact("entity", {Term::Int(e.id), Term::Atom(e.cls), e.name_path, OpenList(e.attrs)});
   }
-  for (const auto& [parent, child] : encloses_) fact("encloses", {Term::Int(parent), Term::Int(child)});
-  for (const TaskingRecord& r : selects_) fact("select_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
+  for (const auto& [parent, child] : encloses_)
+    fact("encloses", {Term::Int(parent), Term::Int(child)});
+  for (const TaskingRecord& r : selects_)
+    fact("select_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
   for (const TaskingRecord& r : accepts_) {
-    fact("accept_info", {Term::Int(r.id), Term::Int(r.owner), Term::Int(r.entry), OpenList(r.attrs)});
+    fact("accept_info",
+         {Term::Int(r.id), Term::Int(r.owner), Term::Int(r.entry), OpenList(r.attrs)});
   }
-  for (const TaskingRecord& r : delays_) fact("delay_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
+  for (const TaskingRecord& r : delays_)
+    fact("delay_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
   for (const TaskingRecord& r : terminates_) {
     fact("terminate_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
   }
   for (const CallRecord& c : calls_) {
-    fact("call_info", {Term::Int(c.id), Term::Atom(c.kind), Term::Int(c.owner), c.target, OpenList(c.attrs)});
+    fact("call_info",
+         {Term::Int(c.id), Term::Atom(c.kind), Term::Int(c.owner), c.target, OpenList(c.attrs)});
   }
   for (std::int32_t id : exported_) fact("exported", {Term::Int(id)});
   return out;

@@ -22,19 +22,21 @@ struct EntRef {
   Layer layer = Layer::kRun;
   std::uint32_t index = 0;
   bool operator==(const EntRef&) const = default;
-  std::uint64_t Packed() const { return (std::uint64_t{static_cast<std::uint8_t>(layer)} << 32) | index; }
+  std::uint64_t Packed() const {
+    return (std::uint64_t{static_cast<std::uint8_t>(layer)} << 32) | index;
+  }
   static EntRef Run(std::int32_t id) { return {Layer::kRun, static_cast<std::uint32_t>(id)}; }
 };
 
 struct RunEntity {
   std::int32_t id = 0;
   ul::AtomId cls = 0;
-  ul::Term name_path;          // own name first
-  ul::AtomId own_upper = 0;    // the own name upper-cased
-  std::vector<ul::Term> attrs; // in front of the open tail
-  std::uint64_t seq = 0;       // place in store order
-  bool has_body = false;       // a package, subprogram or task body was merged in
-  bool has_stub = false;       // a body stub was merged in or made it
+  ul::Term name_path;  // own name first
+  ul::AtomId own_upper = 0;  // the own name upper-cased
+  std::vector<ul::Term> attrs;  // in front of the open tail
+  std::uint64_t seq = 0;  // place in store order
+  bool has_body = false;  // a package, subprogram or task body was merged in
+  bool has_stub = false;  // a body stub was merged in or made it
 };
 
 struct UnitRecord {
@@ -73,7 +75,8 @@ class RunModel {
   std::int32_t NewId() { return next_id_++; }
 
   // Entities. The reference stays valid until the next AddEntity.
-  RunEntity& AddEntity(std::int32_t id, ul::AtomId cls, ul::Term name_path, std::vector<ul::Term> attrs);
+  RunEntity& AddEntity(std::int32_t id, ul::AtomId cls, ul::Term name_path,
+                       std::vector<ul::Term> attrs);
   RunEntity* Entity(std::int32_t id);
   const RunEntity* Entity(std::int32_t id) const;
   // Appends the attribute of a merged body or stub and moves the entity behind every other.
@@ -130,7 +133,7 @@ class RunModel {
 
   std::vector<ParseFileRecord> parse_files_;
   std::vector<bool> parse_file_alive_;
-  std::unordered_map<std::string, std::size_t> parse_file_of_path_;              // the live one
+  std::unordered_map<std::string, std::size_t> parse_file_of_path_;  // the live one
   std::unordered_map<std::string, std::vector<std::size_t>> parse_files_of_module_;  // in order
 };
 

@@ -44,11 +44,14 @@ TEST(BankTrees, FindSubtermIsShallowestThenLeftmostAndRefsAddNoDepth) {
 
 TEST(BankTrees, NodeSrcposTakesTheRightPart) {
   KeyedTrees trees;
-  Term node = T("subprogram_d(subprogram_spec(id('P'),formal_part(param_spec_list([]),srcpos(10,5,1))))");
+  Term node =
+      T("subprogram_d(subprogram_spec(id('P'),formal_part(param_spec_list([]),srcpos(10,5,1))))");
   auto pos = NodeSrcpos(trees, node, W().formal_part);
   ASSERT_TRUE(pos);
   EXPECT_EQ(ul::WritePlain(*pos), "srcpos(10,5,1)");
-  Term call = T("call_stmt(name(indexed_component(prefix(name(id('P'))),aggregate(component_association_list([]),srcpos(3,4,1)))))");
+  Term call =
+      T("call_stmt(name(indexed_component(prefix(name(id('P'))),aggregate(component_association_"
+        "list([]),srcpos(3,4,1)))))");
   EXPECT_EQ(ul::WritePlain(*NodeSrcpos(trees, call, W().aggregate)), "srcpos(3,4,1)");
   EXPECT_FALSE(NodeSrcpos(trees, T("call_stmt(name(id('P')))"), W().aggregate));
 }
@@ -61,12 +64,15 @@ TEST(BankTrees, SpecsMatch) {
   };
   const Case cases[] = {
       {"s(id('X'),formal_part(l,srcpos(1,2,1)))", "s(id('x'),formal_part(l,srcpos(9,9,2)))", true},
-      {"s(type_mark(expanded_name([id('Integer')])))", "s(type_mark(expanded_name([id('Standard'),id('INTEGER')])))", true},
-      {"s(type_mark(expanded_name([id('Standard'),id('Integer')])))", "s(type_mark(id('integer')))", true},
+      {"s(type_mark(expanded_name([id('Integer')])))",
+       "s(type_mark(expanded_name([id('Standard'),id('INTEGER')])))", true},
+      {"s(type_mark(expanded_name([id('Standard'),id('Integer')])))", "s(type_mark(id('integer')))",
+       true},
       {"s(name(id('A')))", "s(selected_component(prefix(name(id('P'))),selector(id('a'))))", false},
       {"s(id('A'))", "s(selected_component(prefix(name(id('P'))),selector(id('a'))))", true},
       {"s(numeric_lit('1'))", "s(numeric_lit('1.0'))", true},
-      {"s(type_mark(expanded_name([id('Integer')])))", "s(type_mark(expanded_name([id('Float')])))", false},
+      {"s(type_mark(expanded_name([id('Integer')])))", "s(type_mark(expanded_name([id('Float')])))",
+       false},
       {"s([id('A'),id('B')])", "s([id('A')])", false},
       {"s('in','')", "s('in','out')", false},
   };
@@ -75,14 +81,16 @@ TEST(BankTrees, SpecsMatch) {
 
 std::string Elements(int from, int to) {
   std::string s;
-  for (int i = from; i <= to; ++i) s += (s.empty() ? "" : ",") + std::string("e") + std::to_string(i);
+  for (int i = from; i <= to; ++i)
+    s += (s.empty() ? "" : ",") + std::string("e") + std::to_string(i);
   return s;
 }
 
 TEST(BankTrees, CutListsAreReadWhole) {
   KeyedTrees trees;
   // 149 elements and the ref of the rest, whose own rest is cut again.
-  trees.current().Add(T("key(m,1)"), T("node([" + Elements(1, 149) + ",ref(key(m,2))],[" + Elements(1, 149) + ",other])"));
+  trees.current().Add(T("key(m,1)"), T("node([" + Elements(1, 149) + ",ref(key(m,2))],[" +
+                                       Elements(1, 149) + ",other])"));
   trees.current().Add(T("key(m,2)"), T("[" + Elements(150, 298) + ",ref(key(m,3))]"));
   trees.current().Add(T("key(m,3)"), T("[e299]"));
   // A genuine ref to a subtree in the 150th place is left alone.
@@ -93,7 +101,8 @@ TEST(BankTrees, CutListsAreReadWhole) {
   EXPECT_EQ(ul::ListElements(whole.Arg(1)).size(), 299u);
   EXPECT_EQ(ul::WritePlain(ul::ListElements(whole.Arg(1)).back()), "e299");
   EXPECT_EQ(ul::ListElements(whole.Arg(2)).size(), 150u);
-  EXPECT_EQ(ul::WritePlain(ul::ListElements(trees.Find(T("key(m,4)"))->Arg(1)).back()), "ref(key(m,5))");
+  EXPECT_EQ(ul::WritePlain(ul::ListElements(trees.Find(T("key(m,4)"))->Arg(1)).back()),
+            "ref(key(m,5))");
 }
 
 TEST(BankTrees, CutListCycleEnds) {
@@ -132,7 +141,7 @@ TEST_F(BankScope, WithedAndUsedNamesAreNotAddedTwice) {
   scope.Add({Term::Atom("P"), E(1), kOuterRegion, w.withed});
   scope.Add({Term::Atom("P"), E(1), kOuterRegion, w.used});
   scope.Add({Term::Atom("p"), E(1), kOuterRegion, w.used});  // another name text
-  scope.Declare(Term::Atom("P"), E(1), kOuterRegion);        // declared names always
+  scope.Declare(Term::Atom("P"), E(1), kOuterRegion);  // declared names always
   EXPECT_EQ(scope.VisibleCount(), 3u);
 }
 
@@ -140,7 +149,8 @@ TEST_F(BankScope, SavedRegionComesBackInItsOrderOnce) {
   RegionId lib = regions.Child(kOuterRegion, 7);
   scope.Add({Term::Atom("W"), E(1), kOuterRegion, w.withed});
   scope.Declare(Term::Atom("Unit"), E(7), kOuterRegion);
-  for (int i = 0; i < 120; ++i) scope.Declare(Term::Atom("N" + std::to_string(i % 3)), E(100 + i), lib);
+  for (int i = 0; i < 120; ++i)
+    scope.Declare(Term::Atom("N" + std::to_string(i % 3)), E(100 + i), lib);
   scope.Save(w.package_d, lib);
   EXPECT_EQ(scope.VisibleCount(), 0u);
   // The body's own context clause made W visible already: it is not added again.
@@ -187,7 +197,8 @@ TEST(BankPredefined, CompiledInTables) {
   auto put_line = env.ChildrenNamed(text_io->ref, UpperAtom(Term::Atom("PUT_LINE")));
   EXPECT_EQ(put_line.size(), 3u);
   EXPECT_FALSE(env.Lookup(put_line[0])->is_function);
-  EXPECT_TRUE(env.Lookup(env.ChildrenNamed(text_io->ref, UpperAtom(Term::Atom("COL")))[1])->is_function);
+  EXPECT_TRUE(
+      env.Lookup(env.ChildrenNamed(text_io->ref, UpperAtom(Term::Atom("COL")))[1])->is_function);
   EXPECT_EQ(env.AlwaysVisible().size(), 9u);
   // IO_EXCEPTIONS is a unit without an entity; MACHINE_CODE an entity without a unit.
   EXPECT_TRUE(env.FindUnit(Term::List({Term::Atom("io_exceptions")}), W().library_unit));

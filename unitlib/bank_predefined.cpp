@@ -184,7 +184,7 @@ struct CompiledEntity {
   ul::AtomId cls;
   ul::AtomId name;
   bool is_function;
-  Term id;              // predef_1, predef_2, ...
+  Term id;  // predef_1, predef_2, ...
   Term name_path;
   std::vector<std::uint32_t> children;
 };
@@ -216,7 +216,7 @@ struct Compiled {
   std::vector<CompiledEntity> entities;
   std::size_t pairs = 0;
   std::unordered_map<ul::AtomId, std::uint32_t> library_named;  // upper name -> first record
-  std::unordered_map<ul::AtomId, std::uint32_t> index_of_id;    // id atom -> record
+  std::unordered_map<ul::AtomId, std::uint32_t> index_of_id;  // id atom -> record
   std::vector<std::pair<ul::AtomId, EntRef>> always_visible;
 };
 
@@ -271,7 +271,8 @@ const Compiled& Table() {
 // Whether an attribute is (subprogram_kind, function).
 bool IsFunctionKind(Term a) {
   a = a.Deref();
-  return a.Is(ul::atoms::kComma, 2) && a.Arg(1).IsAtom(W().subprogram_kind) && a.Arg(2).IsAtom(W().function);
+  return a.Is(ul::atoms::kComma, 2) && a.Arg(1).IsAtom(W().subprogram_kind) &&
+         a.Arg(2).IsAtom(W().function);
 }
 
 bool HoldsFunctionKind(Term attrs) {
@@ -320,7 +321,8 @@ void Environment::LoadFile(const ul::FactStore& store) {
   store.ForEach(ul::Intern("predefined_entity"), 4, [&](Term f) {
     FileEntity e{ul::Copy(f.Arg(1)), AtomOf(f.Arg(2)), ul::Copy(f.Arg(3)), ul::Copy(f.Arg(4))};
     std::uint32_t slot = FileSlot(e.number);
-    if (file_entity_of_slot_[slot] < 0) file_entity_of_slot_[slot] = static_cast<std::int32_t>(file_entities_.size());
+    if (file_entity_of_slot_[slot] < 0)
+      file_entity_of_slot_[slot] = static_cast<std::int32_t>(file_entities_.size());
     file_entities_.push_back(e);
     return true;
   });
@@ -356,7 +358,8 @@ std::optional<EntityInfo> Environment::Lookup(EntRef ref) const {
       break;
     }
     case Layer::kFile: {
-      if (ref.index >= file_entity_of_slot_.size() || file_entity_of_slot_[ref.index] < 0) return std::nullopt;
+      if (ref.index >= file_entity_of_slot_.size() || file_entity_of_slot_[ref.index] < 0)
+        return std::nullopt;
       const FileEntity& e = file_entities_[file_entity_of_slot_[ref.index]];
       info.cls = e.cls;
       info.name_path = e.name_path;
@@ -372,12 +375,11 @@ std::optional<EntityInfo> Environment::Lookup(EntRef ref) const {
 
 Term Environment::IdTerm(EntRef ref) const {
   switch (ref.layer) {
-    case Layer::kRun:
-      return Term::Int(static_cast<std::int32_t>(ref.index));
-    case Layer::kCompiled:
-      return Table().entities.at(ref.index).id;
+    case Layer::kRun: return Term::Int(static_cast<std::int32_t>(ref.index));
+    case Layer::kCompiled: return Table().entities.at(ref.index).id;
     case Layer::kFile:
-      return Term::Struct(W().key, {Term::Atom(W().predefined_module), file_numbers_.at(ref.index)});
+      return Term::Struct(W().key,
+                          {Term::Atom(W().predefined_module), file_numbers_.at(ref.index)});
   }
   return Term();
 }
@@ -400,10 +402,12 @@ std::vector<EntRef> Environment::Children(EntRef parent) const {
   std::vector<EntRef> out;
   switch (parent.layer) {
     case Layer::kRun:
-      for (std::int32_t c : run_.Children(static_cast<std::int32_t>(parent.index))) out.push_back(EntRef::Run(c));
+      for (std::int32_t c : run_.Children(static_cast<std::int32_t>(parent.index)))
+        out.push_back(EntRef::Run(c));
       break;
     case Layer::kCompiled:
-      for (std::uint32_t c : Table().entities.at(parent.index).children) out.push_back({Layer::kCompiled, c});
+      for (std::uint32_t c : Table().entities.at(parent.index).children)
+        out.push_back({Layer::kCompiled, c});
       break;
     case Layer::kFile:
       if (parent.index < file_children_.size()) {
@@ -431,10 +435,8 @@ std::vector<EntRef> Environment::ChildrenNamed(EntRef parent, ul::AtomId upper) 
 
 bool Environment::IsExported(EntRef ref) const {
   switch (ref.layer) {
-    case Layer::kRun:
-      return run_.IsExported(static_cast<std::int32_t>(ref.index));
-    case Layer::kCompiled:
-      return ref.index < Table().entities.size();
+    case Layer::kRun: return run_.IsExported(static_cast<std::int32_t>(ref.index));
+    case Layer::kCompiled: return ref.index < Table().entities.size();
     case Layer::kFile:
       return ref.index < file_entity_of_slot_.size() && file_entity_of_slot_[ref.index] >= 0;
   }

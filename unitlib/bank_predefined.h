@@ -16,11 +16,11 @@ namespace bank {
 
 struct EntityInfo {
   EntRef ref;
-  ul::AtomId cls = 0;       // 0 when the class is not an atom
+  ul::AtomId cls = 0;  // 0 when the class is not an atom
   ul::Term name_path;
-  ul::Term own_name;        // head of the name path
+  ul::Term own_name;  // head of the name path
   ul::AtomId own_upper = 0;
-  bool is_function = false; // the attributes hold (subprogram_kind, function)
+  bool is_function = false;  // the attributes hold (subprogram_kind, function)
 };
 
 class Environment {
@@ -67,11 +67,11 @@ class Environment {
   std::uint32_t FileSlot(ul::Term number);
 
   RunModel& run_;
-  std::vector<ul::Term> file_numbers_;                        // slot -> N
+  std::vector<ul::Term> file_numbers_;  // slot -> N
   std::unordered_map<std::string, std::uint32_t> file_slot_;  // written N -> slot
   std::vector<FileEntity> file_entities_;
-  std::vector<std::int32_t> file_entity_of_slot_;             // first entity of a slot, or -1
-  std::vector<std::vector<std::uint32_t>> file_children_;     // slot -> child slots
+  std::vector<std::int32_t> file_entity_of_slot_;  // first entity of a slot, or -1
+  std::vector<std::vector<std::uint32_t>> file_children_;  // slot -> child slots
   std::vector<FileUnit> file_units_;
 };
 

@@ -6,8 +6,8 @@
 
 #include "unitlib/bank.h"
 #include "unitlib/bank_words.h"
-#include "unitlib/program.h"
 #include "unitlib/host.h"
+#include "unitlib/program.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
 
@@ -23,7 +23,8 @@ std::optional<Term> SelectorName(Term x) {
   const Words& w = W();
   x = x.Deref();
   if (x.Is(w.id, 1) || x.Is(w.character_lit, 1)) return x.Arg(1).Deref();
-  if (x.Is(w.op_symbol, 1) && x.Arg(1).Deref().Is(w.string_lit, 1)) return x.Arg(1).Deref().Arg(1).Deref();
+  if (x.Is(w.op_symbol, 1) && x.Arg(1).Deref().Is(w.string_lit, 1))
+    return x.Arg(1).Deref().Arg(1).Deref();
   return std::nullopt;
 }
 
@@ -34,7 +35,8 @@ void Bank::ProcessContextClause(Term unit, const ul::UnitInfo& info) {
   for (Term withed : ul::ListElements(info.withed_names)) {
     withed = withed.Deref();
     if (!FindUnit(Term::List({withed}), w.library_unit)) {
-      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Withed unit "), withed, Term::Atom(" not in library")});
+      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Withed unit "), withed,
+                     Term::Atom(" not in library")});
     }
     if (auto e = env_.FirstLibraryNamed(UpperAtom(withed))) {
       scope_.Add({e->own_name, e->ref, kOuterRegion, w.withed});
@@ -45,12 +47,14 @@ void Bank::ProcessContextClause(Term unit, const ul::UnitInfo& info) {
     Term ids = used.Is(w.expanded_name, 1) ? used.Arg(1) : used;
     std::optional<EntRef> p = FindInScopeFirst(used);
     if (!p) {
-      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve use clause reference to: "), ids});
+      ul::WriteLine({Term::Atom("WARNING: "),
+                     Term::Atom("Unable to resolve use clause reference to: "), ids});
       continue;
     }
     auto pkg = env_.Lookup(*p);
     if (!pkg || pkg->cls != w.package) {
-      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Use clause specifying non-package "), ids});
+      ul::WriteLine(
+          {Term::Atom("WARNING: "), Term::Atom("Use clause specifying non-package "), ids});
       continue;
     }
     for (EntRef c : env_.Children(*p)) {
@@ -59,7 +63,8 @@ void Bank::ProcessContextClause(Term unit, const ul::UnitInfo& info) {
     }
   }
   // A library unit body: the auxiliary consult of its specification's parse file.
-  if (auto body = FindSubterm(trees_, unit, 5, [&](Term t) { return t.Functor() == w.library_unit_b; })) {
+  if (auto body =
+          FindSubterm(trees_, unit, 5, [&](Term t) { return t.Functor() == w.library_unit_b; })) {
     if (auto id = FindSubterm(trees_, *body, 5, [&](Term t) { return t.Is(w.id, 1); })) {
       FindUnit(Term::List({id->Arg(1).Deref()}), w.library_unit);
     }
@@ -69,8 +74,11 @@ void Bank::ProcessContextClause(Term unit, const ul::UnitInfo& info) {
     return t.Is(w.subunit, 2) && t.Arg(1).Deref().Is(w.expanded_name, 1);
   });
   if (sub) {
-    for (Term path = ReversedNames(sub->Arg(1)); path.Deref().IsList(); path = path.Deref().Tail()) {
-      if (FindUnit(path, w.subunit) || FindUnit(path, w.library_unit_b) || FindUnit(path, w.library_unit)) continue;
+    for (Term path = ReversedNames(sub->Arg(1)); path.Deref().IsList();
+         path = path.Deref().Tail()) {
+      if (FindUnit(path, w.subunit) || FindUnit(path, w.library_unit_b) ||
+          FindUnit(path, w.library_unit))
+        continue;
       ul::WriteLine({Term::Atom("SEMANTICAL ERROR: "), Term::Atom("Subunit ancestor unit "), path,
                      Term::Atom(" not found in library")});
       ul::Halt(-2);
@@ -170,8 +178,9 @@ bool Bank::FindInScope(Term name, const std::function<bool(EntRef)>& on_hit) {
 
 std::string Bank::ReconstructName(Term name) {
   const Words& w = W();
-  static const ul::AtomId kOperatorNodes[] = {ul::Intern("relational_op"), ul::Intern("binary_adding_op"),
-                                              ul::Intern("unary_adding_op"), ul::Intern("multiplying_op")};
+  static const ul::AtomId kOperatorNodes[] = {
+      ul::Intern("relational_op"), ul::Intern("binary_adding_op"), ul::Intern("unary_adding_op"),
+      ul::Intern("multiplying_op")};
   auto joined = [](Term list, const char* sep) {
     std::string s;
     bool first = true;
@@ -196,7 +205,8 @@ std::string Bank::ReconstructName(Term name) {
       t = t.Arg(1).Deref();
       continue;
     }
-    bool leaf = t.Is(w.id, 1) || t.Is(w.numeric_lit, 1) || t.Is(w.character_lit, 1) || t.Is(w.string_lit, 1);
+    bool leaf = t.Is(w.id, 1) || t.Is(w.numeric_lit, 1) || t.Is(w.character_lit, 1) ||
+                t.Is(w.string_lit, 1);
     for (ul::AtomId op : kOperatorNodes) leaf = leaf || t.Is(op, 1);
     if (leaf) {
       text = ul::TextOf(t.Arg(1).Deref());
@@ -229,7 +239,8 @@ std::string Bank::ReconstructName(Term name) {
       }
     }
     text = "<" + std::string(t.IsCompound() ? ul::SymbolText(t.Functor()) : "") + ">";
-    ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to reconstruct source for: "), Term::Atom(text)});
+    ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to reconstruct source for: "),
+                   Term::Atom(text)});
     break;
   }
   for (auto it = suffixes.rbegin(); it != suffixes.rend(); ++it) text += *it;

@@ -16,7 +16,9 @@ using ul::Term;
 
 namespace {
 
-void Say(std::string_view a, std::string_view b = {}) { ul::WriteLine(std::string(a) + std::string(b)); }
+void Say(std::string_view a, std::string_view b = {}) {
+  ul::WriteLine(std::string(a) + std::string(b));
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ Bank::Bank() = default;
 
 int Main(int argc, char** argv) {
   return ul::RunProgram(
-      argc, argv, [](const std::string& tail) { return Bank().Execute(tail); }, ul::FailurePolicy{true, true, 254});
+      argc, argv, [](const std::string& tail) { return Bank().Execute(tail); },
+      ul::FailurePolicy{true, true, 254});
 }
 
 bool Bank::Execute(const std::string& tail) {
@@ -37,7 +40,8 @@ bool Bank::Execute(const std::string& tail) {
   std::string parse_arg = ul::DefaultExtension(first, kParseExtension);
   std::string second, flags;
   if (ul::NextField(rest, second, flags)) {
-    library_file_ = second.empty() ? std::string() : ul::DefaultExtension(second, kLibraryExtension);
+    library_file_ =
+        second.empty() ? std::string() : ul::DefaultExtension(second, kLibraryExtension);
   } else {
     library_file_.clear();
     flags = rest;
@@ -122,13 +126,15 @@ std::string Bank::FullPath(const std::string& name) const {
 Bank::ParseFileContent Bank::ReadParseFile(const std::string& path, KeyTable& table) {
   const Words& w = W();
   std::string text;
-  if (ul::IoError e = ul::CurrentHost().ReadFile(path, text); e != ul::IoError::kNone) ul::FileError(e);
+  if (ul::IoError e = ul::CurrentHost().ReadFile(path, text); e != ul::IoError::kNone)
+    ul::FileError(e);
   ParseFileContent content;
   ul::TermReader reader(text);
   for (Term t = reader.Next(); !t.IsAtom(ul::atoms::kEndOfFile); t = reader.Next()) {
     if (t.Is(w.keyed_tree, 2)) {
       table.Add(t.Arg(1).Deref(), t.Arg(2).Deref());
-      if (t.Arg(2).Deref().Is(w.compilation_unit, 2)) content.units.emplace_back(t.Arg(1).Deref(), t.Arg(2).Deref());
+      if (t.Arg(2).Deref().Is(w.compilation_unit, 2))
+        content.units.emplace_back(t.Arg(1).Deref(), t.Arg(2).Deref());
     } else if (t.Is(w.ada_file, 3) && !content.header) {
       content.header = t;
     }
@@ -152,7 +158,8 @@ bool Bank::AnalyzeParseFile(const std::string& name) {
   for (const auto& [key, tree] : content.units) {
     if (!ul::Identical(key.Arg(1), current_module_) || !key.Is(w.key, 2)) continue;
     const Term* spliced = trees_.current().Find(key);
-    Term unit = spliced != nullptr && (*spliced).Deref().Is(w.compilation_unit, 2) ? *spliced : tree;
+    Term unit =
+        spliced != nullptr && (*spliced).Deref().Is(w.compilation_unit, 2) ? *spliced : tree;
     AnalyzeKeyedTree(key, unit);
   }
   if (!library_file_.empty()) {
@@ -175,8 +182,10 @@ void Bank::RecordParseFile(const std::string& path) {
   r.source_file = source_file_;
   // The attribute byte of the directory entry: archive, and read-only when nobody may write.
   r.attribute = 0x20 | ((info.mode & 0222) == 0 ? 0x01 : 0);
-  r.time = Term::Struct(w.time, {Term::Int(tm.tm_hour), Term::Int(tm.tm_min), Term::Int(tm.tm_sec / 2 * 2), Term::Int(0)});
-  r.date = Term::Struct(w.date, {Term::Int(tm.tm_year + 1900), Term::Int(tm.tm_mon + 1), Term::Int(tm.tm_mday)});
+  r.time = Term::Struct(w.time, {Term::Int(tm.tm_hour), Term::Int(tm.tm_min),
+                                 Term::Int(tm.tm_sec / 2 * 2), Term::Int(0)});
+  r.date = Term::Struct(
+      w.date, {Term::Int(tm.tm_year + 1900), Term::Int(tm.tm_mon + 1), Term::Int(tm.tm_mday)});
   r.size = static_cast<std::int32_t>(info.size);
   model_.SetParseFileInfo(std::move(r));
 }
@@ -184,7 +193,8 @@ void Bank::RecordParseFile(const std::string& path) {
 void Bank::WriteLibraryFile() {
   Say("Creating library file: ", library_file_);
   std::string text = model_.LibraryText();
-  if (ul::IoError e = ul::CurrentHost().WriteFile(library_file_, text, ul::WriteMode::kReplace); e != ul::IoError::kNone) {
+  if (ul::IoError e = ul::CurrentHost().WriteFile(library_file_, text, ul::WriteMode::kReplace);
+      e != ul::IoError::kNone) {
     ul::FileError(e);
   }
 }

@@ -22,7 +22,8 @@ std::string PackageFile(const std::string& module, const std::string& name, int 
   return "ada_file('" + module + "','/src/" + module + ".ada','" + module + ".ada').\r\n\r\n" +
          "keyed_tree(key('" + module + "'," + k1 + "),package_d(package_spec(id('" + name +
          "'),basic_d_item_list([]),empty))).\r\n\r\n" + "keyed_tree(key('" + module + "'," + k2 +
-         "),compilation_unit(context_clause(with_clause__use_clause_list__list([])),library_unit(ref(key('" +
+         "),compilation_unit(context_clause(with_clause__use_clause_list__list([])),library_unit("
+         "ref(key('" +
          module + "'," + k1 + "))))).\r\n";
 }
 
@@ -153,21 +154,25 @@ TEST_F(BankRun, PatternOfParseFiles) {
   EXPECT_NE(lib.find("entity(2,package,['B']"), std::string::npos);
 
   EXPECT_EQ(Run("d/z*,lib"), 254);
-  EXPECT_EQ(Out(), "unitbank d/z*.par,lib.PAL,\nConsulting pre-defined units: unitbank.pdf\n"
-                   "Library file to be created: lib.PAL\nNo files corresponding to d/z*.par\n");
+  EXPECT_EQ(Out(),
+            "unitbank d/z*.par,lib.PAL,\nConsulting pre-defined units: unitbank.pdf\n"
+            "Library file to be created: lib.PAL\nNo files corresponding to d/z*.par\n");
 }
 
 TEST_F(BankRun, ArgumentFile) {
   EXPECT_EQ(Run("@list,lib"), 254);
-  EXPECT_EQ(Out().substr(Out().find("Opening")), "Opening argument file: list\nERROR:  Argument file not found\n\n");
+  EXPECT_EQ(Out().substr(Out().find("Opening")),
+            "Opening argument file: list\nERROR:  Argument file not found\n\n");
   EXPECT_FALSE(Has("/work/lib.PAL"));
 
   // Empty lines are skipped; a parse file without header is passed over, the next one read.
   host.files["/work/list"] = "\r\nnohead.par\r\n\r\nx\r\n";
-  host.files["/work/nohead.par"] = "keyed_tree(key(nohead,1),package_d(package_spec(id('N'),basic_d_item_list([]),empty))).\n";
+  host.files["/work/nohead.par"] =
+      "keyed_tree(key(nohead,1),package_d(package_spec(id('N'),basic_d_item_list([]),empty))).\n";
   host.files["/work/x.par"] = PackageFile("x", "P");
   EXPECT_EQ(Run("@list,lib"), 0);
-  EXPECT_NE(Out().find("Consulting parse file: nohead.par\nConsulting parse file: x.par\nAnalyzing ...\n"),
+  EXPECT_NE(Out().find(
+                "Consulting parse file: nohead.par\nConsulting parse file: x.par\nAnalyzing ...\n"),
             std::string::npos);
   EXPECT_NE(File("/work/lib.PAL").find("entity(1,package,['P']"), std::string::npos);
   EXPECT_EQ(File("/work/lib.PAL").find("nohead"), std::string::npos);
@@ -209,7 +214,8 @@ TEST_F(BankRun, FullPathsOfParseFiles) {
   // The same full path twice: its record is replaced by one at the back.
   EXPECT_EQ(lib.find("parse_file_info('/work/y.par'"), 0u);
   EXPECT_NE(lib.find("\nparse_file_info('/work/sub/x.par'"), std::string::npos);
-  EXPECT_EQ(lib.find("parse_file_info('/work/sub/x.par'"), lib.rfind("parse_file_info('/work/sub/x.par'"));
+  EXPECT_EQ(lib.find("parse_file_info('/work/sub/x.par'"),
+            lib.rfind("parse_file_info('/work/sub/x.par'"));
 }
 
 // ---- Malformed parse files -----------------------------------------------------------------
@@ -223,8 +229,9 @@ TEST_F(BankRun, TruncatedParseFile) {
 }
 
 TEST_F(BankRun, ClauseWithSyntaxErrorIsSkipped) {
-  host.files["/work/x.par"] = PackageFile("x", "P") + "\r\nkeyed_tree(key('x',9) oops).\r\n" +
-                              PackageFile("x", "Q", 3).substr(PackageFile("x", "Q", 3).find("keyed_tree"));
+  host.files["/work/x.par"] =
+      PackageFile("x", "P") + "\r\nkeyed_tree(key('x',9) oops).\r\n" +
+      PackageFile("x", "Q", 3).substr(PackageFile("x", "Q", 3).find("keyed_tree"));
   EXPECT_EQ(Run("x,lib"), 0);
   EXPECT_NE(host.err.find("SYNTAX"), std::string::npos);
   std::string lib = File("/work/lib.PAL");
@@ -239,11 +246,14 @@ TEST_F(BankRun, RefCyclesArePassedOver) {
       "ada_file('x','/src/x.ada','x.ada').\n"
       "keyed_tree(key('x',2),ref(key('x',2))).\n"
       "keyed_tree(key('x',1),package_d(package_spec(id('P'),basic_d_item_list("
-      "[basic_d(ref(key('x',1))),basic_d(ref(key('x',2))),basic_d(ref(key('x',9))),basic_d(ref(key('x',3)))]),"
+      "[basic_d(ref(key('x',1))),basic_d(ref(key('x',2))),basic_d(ref(key('x',9))),basic_d(ref(key("
+      "'x',3)))]),"
       "empty))).\n"
-      "keyed_tree(key('x',3),object_d(id_list([id('X')]),'',subtype_indication(type_mark(expanded_name("
+      "keyed_tree(key('x',3),object_d(id_list([id('X')]),'',subtype_indication(type_mark(expanded_"
+      "name("
       "[id('Integer')])),empty),empty,srcpos(1,2,1))).\n"
-      "keyed_tree(key('x',4),compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
+      "keyed_tree(key('x',4),compilation_unit(context_clause(with_clause__use_clause_list__list([])"
+      "),"
       "library_unit(ref(key('x',1))))).\n";
   EXPECT_EQ(Run("x,lib"), 0);
   EXPECT_EQ(File("/work/lib.PAL").substr(File("/work/lib.PAL").find("compilation_unit")),
@@ -260,14 +270,18 @@ TEST_F(BankRun, ObjectWithoutTypeMarkAfterATaskType) {
   host.files["/work/x.par"] =
       "ada_file('x','/src/x.ada','x.ada').\n"
       "keyed_tree(key('x',1),task_d(task_spec('type',id('T'),empty))).\n"
-      "keyed_tree(key('x',2),object_d(id_list([id('X')]),'',odd_type_def(numeric_lit('1')),empty,srcpos(1,2,1))).\n"
+      "keyed_tree(key('x',2),object_d(id_list([id('X')]),'',odd_type_def(numeric_lit('1')),empty,"
+      "srcpos(1,2,1))).\n"
       "keyed_tree(key('x',3),package_d(package_spec(id('P'),basic_d_item_list("
       "[basic_d(ref(key('x',1))),basic_d(ref(key('x',2)))]),empty))).\n"
-      "keyed_tree(key('x',4),compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
+      "keyed_tree(key('x',4),compilation_unit(context_clause(with_clause__use_clause_list__list([])"
+      "),"
       "library_unit(ref(key('x',3))))).\n";
   EXPECT_EQ(Run("x,lib"), 0);
   std::string lib = File("/work/lib.PAL");
-  EXPECT_NE(lib.find("entity(4,object,['X','P'],[(object_d , key(x,2))|_0001]).\n"), std::string::npos) << lib;
+  EXPECT_NE(lib.find("entity(4,object,['X','P'],[(object_d , key(x,2))|_0001]).\n"),
+            std::string::npos)
+      << lib;
   EXPECT_EQ(lib.find("entity(3,"), std::string::npos);
   EXPECT_NE(lib.find("encloses(1,4).\n"), std::string::npos);
   EXPECT_NE(lib.find("exported(4).\n"), std::string::npos);
@@ -280,16 +294,20 @@ TEST_F(BankRun, DeepNestingIsWalkedWithoutExhaustingTheStack) {
   text += "keyed_tree(key('x',1),stmt(label_list([]),simple_stmt(call_stmt(name(id('Deep')))))).\n";
   for (int i = 0; i < kDepth; ++i) {
     std::string seq = std::to_string(2 * i + 2), stmt = std::to_string(2 * i + 3);
-    text += "keyed_tree(key('x'," + seq + "),sequence_of_stmts([ref(key('x'," + std::to_string(2 * i + 1) + "))])).\n";
-    text += "keyed_tree(key('x'," + stmt + "),stmt(label_list([]),compound_stmt(loop_stmt('',empty,ref(key('x'," +
-            seq + "))))))." + "\n";
+    text += "keyed_tree(key('x'," + seq + "),sequence_of_stmts([ref(key('x'," +
+            std::to_string(2 * i + 1) + "))])).\n";
+    text += "keyed_tree(key('x'," + stmt +
+            "),stmt(label_list([]),compound_stmt(loop_stmt('',empty,ref(key('x'," + seq +
+            "))))))." + "\n";
   }
   std::string body = std::to_string(2 * kDepth + 2);
-  text += "keyed_tree(key('x'," + body + "),subprogram_b(subprogram_spec(id('Deep'),empty),empty,sequence_of_stmts([ref(key('x'," +
+  text += "keyed_tree(key('x'," + body +
+          "),subprogram_b(subprogram_spec(id('Deep'),empty),empty,sequence_of_stmts([ref(key('x'," +
           std::to_string(2 * kDepth + 1) + "))]),empty)).\n";
   text += "keyed_tree(key('x'," + std::to_string(2 * kDepth + 3) +
-          "),compilation_unit(context_clause(with_clause__use_clause_list__list([])),library_unit(ref(key('x'," + body +
-          "))))).\n";
+          "),compilation_unit(context_clause(with_clause__use_clause_list__list([])),library_unit("
+          "ref(key('x'," +
+          body + "))))).\n";
   host.files["/work/x.par"] = text;
   EXPECT_EQ(Run("x,lib"), 0);
   EXPECT_NE(File("/work/lib.PAL").find("call_info(2,call_stmt,1,1,_0001).\n"), std::string::npos);
@@ -298,7 +316,8 @@ TEST_F(BankRun, DeepNestingIsWalkedWithoutExhaustingTheStack) {
 TEST_F(BankRun, CompilationUnitOfUnknownShapeIsPassedOver) {
   host.files["/work/x.par"] =
       "ada_file('x','/src/x.ada','x.ada').\n"
-      "keyed_tree(key('x',1),compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
+      "keyed_tree(key('x',1),compilation_unit(context_clause(with_clause__use_clause_list__list([])"
+      "),"
       "library_unit(ref(key('x',7))))).\n" +
       PackageFile("x", "P", 2).substr(PackageFile("x", "P", 2).find("keyed_tree"));
   EXPECT_EQ(Run("x,lib"), 0);

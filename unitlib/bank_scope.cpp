@@ -37,7 +37,9 @@ ul::AtomId NameAtom(Term name) {
 
 }  // namespace
 
-void Scope::Declare(Term name, EntRef id, RegionId region) { Add({name, id, region, W().declared}); }
+void Scope::Declare(Term name, EntRef id, RegionId region) {
+  Add({name, id, region, W().declared});
+}
 
 void Scope::Add(const VisibleName& v) {
   const Words& w = W();

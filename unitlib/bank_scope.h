@@ -27,7 +27,9 @@ class Regions {
   RegionId OfPath(ul::Term id_path);
   ul::Term Path(RegionId r) const { return nodes_[r].path; }
   // A library unit's region: exactly one element.
-  bool IsLibraryRegion(RegionId r) const { return r != kOuterRegion && nodes_[r].parent == kOuterRegion; }
+  bool IsLibraryRegion(RegionId r) const {
+    return r != kOuterRegion && nodes_[r].parent == kOuterRegion;
+  }
 
  private:
   struct Node {
@@ -39,7 +41,7 @@ class Regions {
 };
 
 struct VisibleName {
-  ul::Term name;       // as declared or as the name path holds it
+  ul::Term name;  // as declared or as the name path holds it
   EntRef id;
   RegionId region = kOuterRegion;
   ul::AtomId how = 0;  // declared, withed or used

@@ -23,7 +23,8 @@ void Bank::AlternativeAttribute(std::vector<Term>& attrs) {
 
 bool Bank::HandleTasking(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
   const Words& w = W();
-  if (!w.Has(node.Functor(), Words::kTasking)) return false;  // neither a tasking statement nor a call
+  if (!w.Has(node.Functor(), Words::kTasking))
+    return false;  // neither a tasking statement nor a call
   // A statement outside every entity has no owner and makes no record.
   bool owned = ctx.ids.Deref().IsList();
   auto visit = [&](Term t, const Ctx& c) { stack.push_back(Frame{Frame::kVisit, t, c}); };
@@ -112,9 +113,12 @@ bool Bank::HandleTasking(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
 
 std::int32_t Bank::AcceptedEntry(Term entry_name) {
   std::optional<EntRef> entry = FindInScopeFirst(entry_name);
-  const RunEntity* e = entry && entry->layer == Layer::kRun ? model_.Entity(static_cast<std::int32_t>(entry->index)) : nullptr;
+  const RunEntity* e = entry && entry->layer == Layer::kRun
+                           ? model_.Entity(static_cast<std::int32_t>(entry->index))
+                           : nullptr;
   if (e == nullptr || e->cls != W().entry) {
-    ul::WriteLine({Term::Atom("SEMANTICAL ERROR: "), Term::Atom("Accept stmt for undeclared entry: "), entry_name.Arg(1)});
+    ul::WriteLine({Term::Atom("SEMANTICAL ERROR: "),
+                   Term::Atom("Accept stmt for undeclared entry: "), entry_name.Arg(1)});
     ul::Halt(-2);
   }
   return e->id;
@@ -135,7 +139,8 @@ void Bank::CallRecord(Term node, Term name, ul::AtomId kind, const Ctx& ctx) {
   } else {
     target = FindInScopeFirst(name);
     if (!target) {
-      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve reference to call destination:")});
+      ul::WriteLine({Term::Atom("WARNING: "),
+                     Term::Atom("Unable to resolve reference to call destination:")});
       std::string text = ReconstructName(name);
       ul::WriteLine(text);
       return;

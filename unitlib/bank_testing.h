@@ -14,7 +14,8 @@ namespace bank::testing {
 using namespace tandol_test;
 
 // Runs a built program (from the bin directory) in dir, with the arguments, in UTC.
-inline RunResult RunProgramIn(const fs::path& dir, const std::string& program, const std::vector<std::string>& args) {
+inline RunResult RunProgramIn(const fs::path& dir, const std::string& program,
+                              const std::vector<std::string>& args) {
   Command command = built_command(dir, program, args);
   command.env = {"TZ=UTC"};
   return run(std::move(command));
@@ -34,7 +35,8 @@ inline std::string Lines(const std::string& text, bool* all_crlf = nullptr) {
 }
 
 inline std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s.find(from); !from.empty() && p != std::string::npos; p = s.find(from, p + to.size())) {
+  for (std::size_t p = s.find(from); !from.empty() && p != std::string::npos;
+       p = s.find(from, p + to.size())) {
     s.replace(p, from.size(), to);
   }
   return s;
@@ -50,9 +52,9 @@ namespace bank::testing {
 // Checks a library file: every line one fact that reads back as written, the predicates in
 // their fixed order. Gives the problems found, empty when none.
 inline std::string ValidateLibraryText(const std::string& text) {
-  static const char* const kOrder[] = {"parse_file_info", "compilation_unit", "entity",         "encloses",
-                                       "select_info",     "accept_info",      "delay_info",     "terminate_info",
-                                       "call_info",       "exported"};
+  static const char* const kOrder[] = {
+      "parse_file_info", "compilation_unit", "entity",         "encloses",  "select_info",
+      "accept_info",     "delay_info",       "terminate_info", "call_info", "exported"};
   static const unsigned kArity[] = {7, 7, 4, 2, 3, 4, 3, 3, 5, 1};
   std::string problems;
   int last_rank = 0;
@@ -80,7 +82,8 @@ inline std::string ValidateLibraryText(const std::string& text) {
       if (terms[0].Is(kOrder[i], kArity[i])) rank = i + 1;
     }
     if (rank == 0) problems += "line " + std::to_string(line_no) + ": unknown predicate\n";
-    if (rank < last_rank) problems += "line " + std::to_string(line_no) + ": predicate out of order\n";
+    if (rank < last_rank)
+      problems += "line " + std::to_string(line_no) + ": predicate out of order\n";
     last_rank = std::max(last_rank, rank);
   }
   return problems;

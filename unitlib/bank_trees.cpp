@@ -167,8 +167,8 @@ class Splicer {
     bool is_list = false;
     std::vector<Term> items;  // arguments, or list elements (a continuation list in last place)
     Term tail;
-    bool joins = false;       // the last item is the continuation list of a cut
-    Term joined;              // the key of that continuation
+    bool joins = false;  // the last item is the continuation list of a cut
+    Term joined;  // the key of that continuation
     std::vector<Term> done;
     std::size_t next = 0;
   };
@@ -203,7 +203,8 @@ class Splicer {
         return ul::Term::List(f.done, rest);
       }
       bool same = true;
-      for (std::size_t i = 0; i < f.items.size(); ++i) same = same && f.items[i].SameWord(f.done[i]);
+      for (std::size_t i = 0; i < f.items.size(); ++i)
+        same = same && f.items[i].SameWord(f.done[i]);
       return same ? f.original : ul::Term::List(f.done, f.tail);
     }
     bool same = true;
@@ -254,9 +255,7 @@ std::optional<Term> FindSubterm(const KeyedTrees& trees, Term root, int max_dept
       if (IsRef(t)) {
         Term key = t.Arg(1);
         const Term* tree = trees.Find(key);
-        if (tree != nullptr && expanded.Insert(key)) {
-          stack.push_back({*tree, item.budget});
-        }
+        if (tree != nullptr && expanded.Insert(key)) { stack.push_back({*tree, item.budget}); }
         continue;
       }
       if (hit(t)) return t;
@@ -335,7 +334,8 @@ std::optional<Term> SimpleName(Term t) {
   if (t.Is(w.id, 1)) return t.Arg(1);
   if (t.Is(w.expanded_name, 1)) {
     Term l = t.Arg(1).Deref();
-    if (l.IsList() && l.Tail().IsNil() && l.Head().Deref().Is(w.id, 1)) return l.Head().Deref().Arg(1);
+    if (l.IsList() && l.Tail().IsNil() && l.Head().Deref().Is(w.id, 1))
+      return l.Head().Deref().Arg(1);
   }
   return std::nullopt;
 }
@@ -361,7 +361,8 @@ bool EndsIn(Term q, Term a) {
 bool LeafMatch(Term a, Term b) {
   const Words& w = W();
   if (ul::Identical(a, b)) return true;
-  if (a.IsStruct() && b.IsStruct() && a.Functor() == w.srcpos && b.Functor() == w.srcpos) return true;
+  if (a.IsStruct() && b.IsStruct() && a.Functor() == w.srcpos && b.Functor() == w.srcpos)
+    return true;
   if (a.Is(w.numeric_lit, 1) && b.Is(w.numeric_lit, 1)) return true;
   if (a.Is(w.id, 1) && b.Is(w.id, 1) && NamesEqual(a.Arg(1), b.Arg(1))) return true;
   if (auto n = SimpleName(a); n && EndsIn(b, *n)) return true;

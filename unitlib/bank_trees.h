@@ -28,7 +28,7 @@ class KeyTable {
  private:
   bool has_list_trees_ = false;
   std::unordered_map<std::uint64_t, std::pair<ul::Term, ul::Term>> fast_;  // key(Atom, Int)
-  std::unordered_map<std::string, std::pair<ul::Term, ul::Term>> other_;   // by written key
+  std::unordered_map<std::string, std::pair<ul::Term, ul::Term>> other_;  // by written key
 };
 
 // The keyed trees that the analysis can reach: those of the parse file being analysed and of

@@ -70,14 +70,9 @@ void Bank::Walk(Term root, const Ctx& ctx) {
           scope_.Save(f.node_kind, f.ctx.region);
         }
         continue;
-      case Frame::kEndExpand:
-        expanding_.Erase(f.term);
-        continue;
-      case Frame::kEndUnit:
-        scope_.Clear();
-        continue;
-      case Frame::kVisit:
-        break;
+      case Frame::kEndExpand: expanding_.Erase(f.term); continue;
+      case Frame::kEndUnit: scope_.Clear(); continue;
+      case Frame::kVisit: break;
     }
     Term t = f.term.Deref();
     if (t.IsAtom(w.terminate_alternative)) {
@@ -117,7 +112,8 @@ void Bank::Walk(Term root, const Ctx& ctx) {
 void Bank::HandleNode(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
   const Words& w = W();
   auto children = [&](std::initializer_list<Term> terms, const Ctx& c) {
-    for (auto it = std::rbegin(terms); it != std::rend(terms); ++it) stack.push_back(Frame{Frame::kVisit, *it, c});
+    for (auto it = std::rbegin(terms); it != std::rend(terms); ++it)
+      stack.push_back(Frame{Frame::kVisit, *it, c});
   };
   if (node.Is(w.library_unit, 1)) {
     children({node.Arg(1)}, ctx);
@@ -152,7 +148,8 @@ void Bank::HandleNode(Term node, const Ctx& ctx, std::vector<Frame>& stack) {
     }
   }
   if (HandleTasking(node, ctx, stack)) return;
-  for (std::uint32_t i = node.Arity(); i >= 1; --i) stack.push_back(Frame{Frame::kVisit, node.Arg(i), ctx});
+  for (std::uint32_t i = node.Arity(); i >= 1; --i)
+    stack.push_back(Frame{Frame::kVisit, node.Arg(i), ctx});
 }
 
 std::optional<ul::Declaration> Bank::DeclarationOf(Term node) {
@@ -208,7 +205,8 @@ Term Bank::SubunitLineage(Term names) {
       }
     }
     if (found == nullptr) {
-      ul::WriteLine({Term::Atom("INTERNAL ERROR: "), Term::Atom("subunit_composite_lineage ["), path, Term::Atom("]")});
+      ul::WriteLine({Term::Atom("INTERNAL ERROR: "), Term::Atom("subunit_composite_lineage ["),
+                     path, Term::Atom("]")});
       ul::Halt(-2);
     }
     ids.push_back(Term::Int(found->id));
@@ -246,7 +244,8 @@ void Bank::AddSrcpos(std::vector<Term>& attrs, Term node, ul::AtomId functor) {
 }
 
 void Bank::SrcposAttribute(std::vector<Term>& attrs, Term pos, ul::AtomId functor) {
-  attrs.push_back(Term::Struct(W().srcpos, {Term::Atom(functor), current_module_, pos.Arg(1), pos.Arg(2), pos.Arg(3)}));
+  attrs.push_back(Term::Struct(
+      W().srcpos, {Term::Atom(functor), current_module_, pos.Arg(1), pos.Arg(2), pos.Arg(3)}));
 }
 
 Term Bank::SubprogramKind(Term spec) {
@@ -271,13 +270,15 @@ std::int32_t Bank::CreateEntity(Term node, const ul::Declaration& d, const Ctx& 
     }
     if (kind == w.package_b || kind == w.task_b) {
       ul::WriteLine({Term::Atom("SEMANTICAL ERROR: "),
-                     Term::Atom(kind == w.package_b ? "No decl for package " : "No decl for task "), d.name});
+                     Term::Atom(kind == w.package_b ? "No decl for package " : "No decl for task "),
+                     d.name});
       ul::Halt(-2);
     }
     std::int32_t id = model_.NewId();
     std::vector<Term> attrs{Pair(kind, key)};
     AddSrcpos(attrs, node, w.formal_part);
-    if (kind == w.subprogram_b) attrs.push_back(Pair(w.subprogram_kind, SubprogramKind(node.Arg(1))));
+    if (kind == w.subprogram_b)
+      attrs.push_back(Pair(w.subprogram_kind, SubprogramKind(node.Arg(1))));
     RunEntity& e = add(id, w.subprogram, std::move(attrs));
     e.has_body = kind == w.subprogram_b;
     e.has_stub = kind == w.b_stub;
@@ -327,7 +328,8 @@ std::int32_t Bank::CreateEntity(Term node, const ul::Declaration& d, const Ctx& 
       attrs.push_back(Pair(w.generic_ref, env_.IdTerm(*generic)));
     } else {
       std::string text = ReconstructName(generic_name);
-      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve reference to generic: "), Term::Atom(text)});
+      ul::WriteLine({Term::Atom("WARNING: "),
+                     Term::Atom("Unable to resolve reference to generic: "), Term::Atom(text)});
     }
   } else if (kind != w.task_d) {
     // Numbers, types, subtypes, entries, renamings and exceptions; only entries are visible.
@@ -353,7 +355,8 @@ void Bank::CreateObject(Term node, const Ctx& ctx, Term name_path, std::int32_t 
   std::vector<Term> attrs{Pair(w.object_d, key)};
   std::optional<EntRef> type;
   if (task_type_seen_) {
-    auto type_name = FindSubterm(trees_, node.Arg(3), 20, [&](Term t) { return t.Is(w.expanded_name, 1); });
+    auto type_name =
+        FindSubterm(trees_, node.Arg(3), 20, [&](Term t) { return t.Is(w.expanded_name, 1); });
     if (!type_name) {
       // No type mark to resolve: the object is made as any other declaration, under a new id.
       std::int32_t other = model_.NewId();
@@ -367,7 +370,8 @@ void Bank::CreateObject(Term node, const Ctx& ctx, Term name_path, std::int32_t 
       attrs.push_back(Pair(w.type, env_.IdTerm(*type)));
     } else {
       std::string text = ReconstructName(*type_name);
-      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve reference to type:"), Term::Atom(text)});
+      ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to resolve reference to type:"),
+                     Term::Atom(text)});
     }
   }
   AddSrcpos(attrs, node, w.object_d);
@@ -466,7 +470,8 @@ RunEntity* Bank::FindDeclaration(Term name_path, const Ctx& ctx, bool stub, Term
 std::optional<Term> Bank::SubprogramSpecOf(Term key) {
   const Term* tree = trees_.Find(key);
   if (tree == nullptr) return std::nullopt;
-  return FindSubterm(trees_, *tree, 20, [](Term t) { return t.IsStruct() && t.Functor() == W().subprogram_spec; });
+  return FindSubterm(trees_, *tree, 20,
+                     [](Term t) { return t.IsStruct() && t.Functor() == W().subprogram_spec; });
 }
 
 // Tried with the declaration's subprogram_d key, then with its b_stub key; the parse file of

@@ -91,15 +91,17 @@ Words MakeWords() {
       w.roles[f] |= role;
     }
   };
-  give({w.subprogram_d, w.subprogram_b, w.package_d, w.package_b, w.task_d, w.task_b, w.b_stub, w.generic_d},
+  give({w.subprogram_d, w.subprogram_b, w.package_d, w.package_b, w.task_d, w.task_b, w.b_stub,
+        w.generic_d},
        Words::kRegion);
   give({w.subprogram_b, w.package_b, w.task_b}, Words::kBody);
-  give({w.subprogram_d, w.subprogram_b, w.package_d, w.package_b, w.task_d, w.task_b, w.b_stub, w.generic_d,
-        w.generic_instantiation, w.object_d, w.number_d, w.type_d, w.subtype_d, w.entry_d, w.renaming_d,
-        w.exception_d},
+  give({w.subprogram_d, w.subprogram_b, w.package_d, w.package_b, w.task_d, w.task_b, w.b_stub,
+        w.generic_d, w.generic_instantiation, w.object_d, w.number_d, w.type_d, w.subtype_d,
+        w.entry_d, w.renaming_d, w.exception_d},
        Words::kDeclaration);
-  give({w.terminate_alternative, w.selective_wait, w.select_alternative, w.accept_stmt, w.delay_alternative,
-        w.call_stmt, w.entry_call_stmt, w.timed_entry_call, w.conditional_entry_call, w.primary, w.prefix},
+  give({w.terminate_alternative, w.selective_wait, w.select_alternative, w.accept_stmt,
+        w.delay_alternative, w.call_stmt, w.entry_call_stmt, w.timed_entry_call,
+        w.conditional_entry_call, w.primary, w.prefix},
        Words::kTasking);
   return w;
 }

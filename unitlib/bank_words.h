@@ -10,8 +10,8 @@ namespace bank {
 
 struct Words {
   // Writer and unit nodes.
-  ul::AtomId keyed_tree, key, ref, ada_file, compilation_unit, library_unit, library_unit_b, subunit,
-      expanded_name, id, id_list;
+  ul::AtomId keyed_tree, key, ref, ada_file, compilation_unit, library_unit, library_unit_b,
+      subunit, expanded_name, id, id_list;
   // Declarations and their parts.
   ul::AtomId subprogram_d, subprogram_b, package_d, package_b, task_d, task_b, b_stub, generic_d,
       generic_instantiation, object_d, number_d, type_d, subtype_d, entry_d, renaming_d,
@@ -30,12 +30,14 @@ struct Words {
 
   // What the walk makes of a node by its functor, as bits.
   enum Role : std::uint8_t {
-    kRegion = 1,       // a declaration with a declarative region
-    kBody = 2,         // a body, whose region continues its declaration's
+    kRegion = 1,  // a declaration with a declarative region
+    kBody = 2,  // a body, whose region continues its declaration's
     kDeclaration = 4,  // a node that may declare an entity
-    kTasking = 8,      // a tasking statement or a call (terminate_alternative as an atom)
+    kTasking = 8,  // a tasking statement or a call (terminate_alternative as an atom)
   };
-  bool Has(ul::AtomId functor, Role role) const { return functor < roles.size() && (roles[functor] & role) != 0; }
+  bool Has(ul::AtomId functor, Role role) const {
+    return functor < roles.size() && (roles[functor] & role) != 0;
+  }
   std::vector<std::uint8_t> roles;  // by atom id
 };
 

@@ -31,14 +31,15 @@ bool HaveGnat() {
 
 // Line of a byte offset in a text (from 1).
 int LineOf(const std::string& text, std::size_t offset) {
-  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
+  return 1 + static_cast<int>(
+                 std::count(text.begin(), text.begin() + std::min(offset, text.size()), '\n'));
 }
 
 // One call as either side sees it.
 struct Call {
   std::string file;
-  int line = 0;      // 0: not known
-  int column = 0;    // order of calls on one line
+  int line = 0;  // 0: not known
+  int column = 0;  // order of calls on one line
   std::string name;  // the called name, upper case
   std::string target;
   std::string owner;  // the innermost unit, subprogram or task around the call
@@ -53,11 +54,12 @@ std::string Describe(const Call& c) {
 struct Entity {
   std::string cls;
   std::vector<std::string> path;  // own name first
-  std::string module;             // of the first key attribute; empty for a copy
-  std::string body_module;        // of the last body key attribute
+  std::string module;  // of the first key attribute; empty for a copy
+  std::string body_module;  // of the last body key attribute
 };
 
-std::vector<Call> LibraryCalls(const std::string& library, const std::map<std::string, std::string>& sources) {
+std::vector<Call> LibraryCalls(const std::string& library,
+                               const std::map<std::string, std::string>& sources) {
   std::map<std::string, std::string> file_of_module;
   std::map<int, Entity> entities;
   std::map<int, int> owner_of_record;
@@ -75,7 +77,8 @@ std::vector<Call> LibraryCalls(const std::string& library, const std::map<std::s
         std::string module = ul::TextOf(a.Arg(2).Deref().Arg(1));
         std::string kind = ul::TextOf(a.Arg(1));
         if (e.module.empty()) e.module = module;
-        if (kind == "package_b" || kind == "subprogram_b" || kind == "task_b") e.body_module = module;
+        if (kind == "package_b" || kind == "subprogram_b" || kind == "task_b")
+          e.body_module = module;
       }
       if (e.body_module.empty()) e.body_module = e.module;
       entities[t.Arg(1).AsInt()] = e;
@@ -151,8 +154,7 @@ struct Scanner {
     std::size_t from = i;
     if (Peek() == '"') {
       Char();
-      while (Peek() != '\0' && Char() != '"') {
-      }
+      while (Peek() != '\0' && Char() != '"') {}
     } else {
       while (std::isalnum(static_cast<unsigned char>(Peek())) || Peek() == '_') Char();
     }
@@ -186,8 +188,10 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
   // (both write the same .ali file).
   for (const auto& [chopped, from] : origin) {
     fs::path p(chopped);
-    if (p.extension() == ".ads" && origin.count(p.replace_extension(".adb").string()) != 0) continue;
-    EXPECT_EQ(run_in(gnat, {"gcc", "-c", "-gnatc", "-gnat83", chopped}).status, 0) << "gcc rejects " << chopped;
+    if (p.extension() == ".ads" && origin.count(p.replace_extension(".adb").string()) != 0)
+      continue;
+    EXPECT_EQ(run_in(gnat, {"gcc", "-c", "-gnatc", "-gnat83", chopped}).status, 0)
+        << "gcc rejects " << chopped;
   }
   struct Declared {
     std::string file;
@@ -198,7 +202,8 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
     std::string body_file;  // where its body lies, from its b to its t reference
     int body_from = 0, body_to = 0;
   };
-  std::vector<std::pair<Declared, std::vector<std::pair<Call, bool>>>> found;  // (call, via an instance)
+  std::vector<std::pair<Declared, std::vector<std::pair<Call, bool>>>>
+      found;  // (call, via an instance)
   for (const auto& [chopped, from] : origin) {
     fs::path ali = gnat / fs::path(chopped).replace_extension(".ali");
     if (!fs::exists(ali)) continue;
@@ -215,7 +220,8 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
         std::istringstream f(line.substr(2));
         int number;
         f >> number >> section_file;
-      } else if (!section_file.empty() && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+      } else if (!section_file.empty() && !line.empty() &&
+                 std::isdigit(static_cast<unsigned char>(line[0]))) {
         // line, type, column, level, name, then the references.
         Scanner sc{line};
         Declared d{section_file, sc.Number(), sc.Char(), 0, "", "", 0, 0};
@@ -270,7 +276,8 @@ std::vector<Call> CompilerCalls(const fs::path& dir, const std::vector<std::stri
   }
   auto signature = [&](const Declared& d) {
     const auto& positions = declared_named[d.file + "#" + d.name];
-    int ordinal = 1 + static_cast<int>(std::distance(positions.begin(), positions.find({d.line, d.column})));
+    int ordinal =
+        1 + static_cast<int>(std::distance(positions.begin(), positions.find({d.line, d.column})));
     return d.file + "#" + std::to_string(ordinal);
   };
   // The innermost body of a unit, subprogram or task (not of an accept) around a line.
@@ -384,11 +391,14 @@ TEST_P(BankXref, CallsAgreeWithTheCompilerExceptTheListedOnes) {
     list += n + "\n";
   }
   write_file(dir.path() / "sources.lst", list);
-  ASSERT_EQ(RunProgramIn(dir.path(), "td_syntax", {"-l3", "-r=files.ARG", "@sources.lst", "."}).status, 0);
+  ASSERT_EQ(
+      RunProgramIn(dir.path(), "td_syntax", {"-l3", "-r=files.ARG", "@sources.lst", "."}).status,
+      0);
   ASSERT_EQ(RunProgramIn(dir.path(), "unitbank", {"@files.ARG,lib.PAL,"}).status, 0);
 
-  std::vector<std::string> got = Disagreements(LibraryCalls(read_file(dir.path() / "lib.PAL"), sources),
-                                               CompilerCalls(dir.path(), order, sources));
+  std::vector<std::string> got =
+      Disagreements(LibraryCalls(read_file(dir.path() / "lib.PAL"), sources),
+                    CompilerCalls(dir.path(), order, sources));
   std::vector<std::string> listed;
   std::istringstream in(read_file(src / "xref"));
   for (std::string line; std::getline(in, line);) {
@@ -401,7 +411,9 @@ TEST_P(BankXref, CallsAgreeWithTheCompilerExceptTheListedOnes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BankXref, ::testing::ValuesIn(XrefCases()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BankXref);
 
 }  // namespace

@@ -10,25 +10,30 @@ namespace {
 
 // The parse-tree words this module reads, interned once.
 struct Words {
-  AtomId keyed_tree = Intern("keyed_tree"), key = Intern("key"), ref = Intern("ref"), id = Intern("id"),
-         designator = Intern("designator"), op_symbol = Intern("op_symbol"), string_lit = Intern("string_lit"),
-         subprogram_spec = Intern("subprogram_spec"), id_list = Intern("id_list"), b_stub = Intern("b_stub"),
-         generic_instantiation = Intern("generic_instantiation"), generic_spec = Intern("generic_spec"),
-         package_spec = Intern("package_spec"), subprogram_d = Intern("subprogram_d"),
-         subprogram_b = Intern("subprogram_b"), package_d = Intern("package_d"), package_b = Intern("package_b"),
+  AtomId keyed_tree = Intern("keyed_tree"), key = Intern("key"), ref = Intern("ref"),
+         id = Intern("id"), designator = Intern("designator"), op_symbol = Intern("op_symbol"),
+         string_lit = Intern("string_lit"), subprogram_spec = Intern("subprogram_spec"),
+         id_list = Intern("id_list"), b_stub = Intern("b_stub"),
+         generic_instantiation = Intern("generic_instantiation"),
+         generic_spec = Intern("generic_spec"), package_spec = Intern("package_spec"),
+         subprogram_d = Intern("subprogram_d"), subprogram_b = Intern("subprogram_b"),
+         package_d = Intern("package_d"), package_b = Intern("package_b"),
          task_d = Intern("task_d"), task_spec = Intern("task_spec"), task_b = Intern("task_b"),
-         generic_d = Intern("generic_d"), object_d = Intern("object_d"), constant = Intern("constant"),
-         empty = Intern("empty"), number_d = Intern("number_d"), exception_d = Intern("exception_d"),
-         type_d = Intern("type_d"), full_type_d = Intern("full_type_d"), subtype_d = Intern("subtype_d"),
-         entry_d = Intern("entry_d"), renaming_d = Intern("renaming_d"), context_clause = Intern("context_clause"),
+         generic_d = Intern("generic_d"), object_d = Intern("object_d"),
+         constant = Intern("constant"), empty = Intern("empty"), number_d = Intern("number_d"),
+         exception_d = Intern("exception_d"), type_d = Intern("type_d"),
+         full_type_d = Intern("full_type_d"), subtype_d = Intern("subtype_d"),
+         entry_d = Intern("entry_d"), renaming_d = Intern("renaming_d"),
+         context_clause = Intern("context_clause"),
          context_list = Intern("with_clause__use_clause_list__list"),
          context_pair = Intern("with_clause__use_clause_list"), with_clause = Intern("with_clause"),
          use_clause_list = Intern("use_clause_list"), use_clause = Intern("use_clause"),
-         expanded_name_list = Intern("expanded_name_list"), compilation_unit = Intern("compilation_unit"),
-         library_unit = Intern("library_unit"), secondary_unit = Intern("secondary_unit"),
-         library_unit_b = Intern("library_unit_b"), subunit = Intern("subunit"),
-         expanded_name = Intern("expanded_name"), proper_b = Intern("proper_b"),
-         procedure = Intern("procedure"), function = Intern("function"), package = Intern("package"),
+         expanded_name_list = Intern("expanded_name_list"),
+         compilation_unit = Intern("compilation_unit"), library_unit = Intern("library_unit"),
+         secondary_unit = Intern("secondary_unit"), library_unit_b = Intern("library_unit_b"),
+         subunit = Intern("subunit"), expanded_name = Intern("expanded_name"),
+         proper_b = Intern("proper_b"), procedure = Intern("procedure"),
+         function = Intern("function"), package = Intern("package"),
          body_stub = Intern(kBodyStubKind);
 };
 
@@ -219,13 +224,15 @@ std::optional<Declaration> declaration_name(const KeyedTreeSource& trees, Term n
   auto resolved = ResolveRefs(trees, node);
   if (!resolved) return std::nullopt;
   Term n = *resolved;
-  auto from_spec = [&](AtomId kind, Term spec, std::initializer_list<Term> parts) -> std::optional<Declaration> {
+  auto from_spec = [&](AtomId kind, Term spec,
+                       std::initializer_list<Term> parts) -> std::optional<Declaration> {
     auto sn = spec_name(spec);
     if (!sn) return std::nullopt;
     return Decl(kind, sn->name, parts);
   };
   if (n.Is(w.subprogram_d, 1)) return from_spec(w.subprogram_d, n.Arg(1), {});
-  if (n.Is(w.subprogram_b, 4)) return from_spec(w.subprogram_b, n.Arg(1), {n.Arg(2), n.Arg(3), n.Arg(4)});
+  if (n.Is(w.subprogram_b, 4))
+    return from_spec(w.subprogram_b, n.Arg(1), {n.Arg(2), n.Arg(3), n.Arg(4)});
   if (n.Is(w.package_d, 1)) {
     Term ps = n.Arg(1).Deref();
     if (!ps.Is(w.package_spec, 3)) return std::nullopt;
@@ -284,13 +291,20 @@ std::optional<KindClass> kind_class(Term kind) {
   // Interned once: the analysis asks for the class of every declaration it meets.
   static const std::vector<Row> kRows = [] {
     const char* const table[][3] = {
-        {"subprogram_d", "subprogram", "spec"},  {"subprogram_b", "subprogram", "body"},
-        {"package_d", "package", "spec"},        {"package_b", "package", "body"},
-        {"task_b", "task", "body"},              {"task_d", "task", "spec"},
-        {"generic_d", "generic", "spec"},        {"generic_instantiation", "instantiation", "instance"},
-        {"object_d", "object", "spec"},          {"number_d", "number", "spec"},
-        {"type_d", "type", "spec"},              {"subtype_d", "subtype", "spec"},
-        {"entry_d", "entry", "spec"},            {"renaming_d", "renaming", "spec"},
+        {"subprogram_d", "subprogram", "spec"},
+        {"subprogram_b", "subprogram", "body"},
+        {"package_d", "package", "spec"},
+        {"package_b", "package", "body"},
+        {"task_b", "task", "body"},
+        {"task_d", "task", "spec"},
+        {"generic_d", "generic", "spec"},
+        {"generic_instantiation", "instantiation", "instance"},
+        {"object_d", "object", "spec"},
+        {"number_d", "number", "spec"},
+        {"type_d", "type", "spec"},
+        {"subtype_d", "subtype", "spec"},
+        {"entry_d", "entry", "spec"},
+        {"renaming_d", "renaming", "spec"},
         {"exception_d", "exception", "spec"},
     };
     std::vector<Row> rows;

@@ -16,8 +16,8 @@
 namespace ul {
 
 struct Declaration {
-  Term kind;   // the node kind atom: subprogram_d, package_b, object_d, ...
-  Term name;   // the declared name (an atom; joined names for several ids)
+  Term kind;  // the node kind atom: subprogram_d, package_b, object_d, ...
+  Term name;  // the declared name (an atom; joined names for several ids)
   Term parts;  // list of the sub-terms that the walk visits below the declaration
 };
 
@@ -27,16 +27,16 @@ struct SpecName {
 };
 
 struct KindClass {
-  Term cls;        // subprogram, package, task, generic, instantiation, object, ...
+  Term cls;  // subprogram, package, task, generic, instantiation, object, ...
   Term unit_kind;  // spec, body or instance
 };
 
 struct UnitInfo {
   Term name_path;  // [Name] or, for a subunit, [Name, Parent..., Root]
-  Term category;   // library_unit, library_unit_b or subunit
-  Term kind;       // node kind of the unit
+  Term category;  // library_unit, library_unit_b or subunit
+  Term kind;  // node kind of the unit
   Term withed_names;  // flat list of names, in source order
-  Term used_names;    // flat list of expanded_name terms, in source order
+  Term used_names;  // flat list of expanded_name terms, in source order
 };
 
 // The text between joined names of a declaration of several ids.

@@ -32,7 +32,8 @@ TEST_F(DeclNamesTest, DeclarationsOfEveryNodeKind) {
   };
   const Case cases[] = {
       {"subprogram_d(subprogram_spec(id('P'),empty))", "subprogram_d 'P' []"},
-      {"subprogram_b(subprogram_spec(designator(id('F')),empty,type_mark(x)),d,s,h)", "subprogram_b 'F' [d,s,h]"},
+      {"subprogram_b(subprogram_spec(designator(id('F')),empty,type_mark(x)),d,s,h)",
+       "subprogram_b 'F' [d,s,h]"},
       {"subprogram_d(subprogram_spec(designator(op_symbol(string_lit('\"+\"'))),empty,t))",
        "subprogram_d '\"+\"' []"},
       {"package_d(package_spec(id('P'),basic_d_item_list([]),empty))",
@@ -42,11 +43,15 @@ TEST_F(DeclNamesTest, DeclarationsOfEveryNodeKind) {
       {"task_b(id('T'),d,s,h)", "task_b 'T' [d,s,h]"},
       {"b_stub(subprogram_spec(id('S'),empty))", "b_stub 'S' []"},
       {"b_stub(id('Body'))", "b_stub 'Body' []"},
-      {"generic_d(generic_spec(generic_formal_part(generic_param_d_list([])),package_spec(id('G'),x,empty)))",
-       "generic_d 'G' [generic_spec(generic_formal_part(generic_param_d_list([])),package_spec(id('G'),x,empty))]"},
+      {"generic_d(generic_spec(generic_formal_part(generic_param_d_list([])),package_spec(id('G'),"
+       "x,empty)))",
+       "generic_d 'G' "
+       "[generic_spec(generic_formal_part(generic_param_d_list([])),package_spec(id('G'),x,empty))"
+       "]"},
       {"object_d(id_list([id('X')]),'',st,empty,srcpos(15,10,1))", "object_d 'X' []"},
       {"object_d(id_list([id('X'),id('Y')]),'',st,dontcare,srcpos(1,2,1))", "object_d 'X,Y' []"},
-      {"object_d(id_list([id('C')]),'constant',st,empty,srcpos(1,2,1))", "none"},  // deferred constant
+      {"object_d(id_list([id('C')]),'constant',st,empty,srcpos(1,2,1))",
+       "none"},  // deferred constant
       {"object_d(id_list([id('C')]),'constant',st,dontcare,srcpos(1,2,1))", "object_d 'C' []"},
       {"number_d(id_list([id('N')]),dontcare)", "number_d 'N' []"},
       {"type_d(full_type_d(id('T'),empty,d),srcpos(1,2,1))", "type_d 'T' []"},
@@ -58,7 +63,8 @@ TEST_F(DeclNamesTest, DeclarationsOfEveryNodeKind) {
       {"renaming_d(id('Q'),expanded_name([id('X'),id('Y')]))", "renaming_d 'Q' []"},
       {"renaming_d(subprogram_spec(id('RP'),empty),n)", "renaming_d 'RP' []"},
       {"exception_d(id_list([id('E1'),id('E2')]))", "exception_d 'E1,E2' []"},
-      {"generic_instantiation(id('I'),expanded_name([id('G')]),empty)", "generic_instantiation 'I' []"},
+      {"generic_instantiation(id('I'),expanded_name([id('G')]),empty)",
+       "generic_instantiation 'I' []"},
       {"basic_d(dontcare)", "none"},
       {"dontcare", "none"},
   };
@@ -73,11 +79,13 @@ TEST_F(DeclNamesTest, SpecNamesAndSubprogramKinds) {
   const Case cases[] = {
       {"subprogram_spec(id('P'),empty)", "'P' procedure"},
       {"subprogram_spec(designator(id('F')),empty,r)", "'F' function"},
-      {"subprogram_spec(designator(op_symbol(string_lit('\"and\"'))),empty,r)", "'\"and\"' function"},
+      {"subprogram_spec(designator(op_symbol(string_lit('\"and\"'))),empty,r)",
+       "'\"and\"' function"},
       {"generic_instantiation(id('I'),g,empty)", "'I' package"},
       {"generic_instantiation(subprogram_spec(id('IP'),empty),g,empty)", "'IP' procedure"},
       {"generic_instantiation(designator(id('IF')),g,empty)", "'IF' function"},
-      {"generic_instantiation(designator(op_symbol(string_lit('\"*\"'))),g,empty)", "'\"*\"' function"},
+      {"generic_instantiation(designator(op_symbol(string_lit('\"*\"'))),g,empty)",
+       "'\"*\"' function"},
       {"generic_spec(f,subprogram_spec(designator(id('GF')),empty,r))", "'GF' function"},
       {"generic_spec(f,package_spec(id('GP'),v,empty))", "'GP' package"},
       {"b_stub(subprogram_spec(id('S'),empty))", "'S' procedure"},
@@ -110,8 +118,10 @@ constexpr const char* kPackageFile =
     "keyed_tree(key('M',2),package_d(package_spec(id('P'),basic_d_item_list(\r\n"
     "[basic_d(ref(key('M',1)))]),empty))).\r\n\r\n"
     "keyed_tree(key('M',3),compilation_unit(context_clause(with_clause__use_clause_list__list(\r\n"
-    "[with_clause__use_clause_list(with_clause(id_list([id('A'),id('B')])),use_clause_list([use_clause(\r\n"
-    "expanded_name_list([expanded_name([id('A')])]))])),with_clause__use_clause_list(with_clause(id_list(\r\n"
+    "[with_clause__use_clause_list(with_clause(id_list([id('A'),id('B')])),use_clause_list([use_"
+    "clause(\r\n"
+    "expanded_name_list([expanded_name([id('A')])]))])),with_clause__use_clause_list(with_clause("
+    "id_list(\r\n"
     "[id('C')])),use_clause_list([]))])),library_unit(ref(key('M',2))))).\r\n";
 
 TEST_F(DeclNamesTest, UnitInfoOfALibraryPackageFollowsRefs) {
@@ -133,28 +143,37 @@ TEST_F(DeclNamesTest, UnitInfoOfALibraryPackageFollowsRefs) {
 TEST_F(DeclNamesTest, UnitInfoOfBodiesAndSubunits) {
   ConsultText(store,
               "keyed_tree(key('M',1),package_b(id('Q'),empty,empty)).\n"
-              "keyed_tree(key('M',2),subprogram_b(subprogram_spec(id('C'),empty),empty,dontcare,empty)).\n");
-  auto body = unit_info(store, T("compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
-                                 "secondary_unit(library_unit_b(ref(key('M',1)))))"));
+              "keyed_tree(key('M',2),subprogram_b(subprogram_spec(id('C'),empty),empty,dontcare,"
+              "empty)).\n");
+  auto body =
+      unit_info(store, T("compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
+                         "secondary_unit(library_unit_b(ref(key('M',1)))))"));
   ASSERT_TRUE(body.has_value());
-  EXPECT_EQ(Q(body->name_path) + " " + Q(body->category) + " " + Q(body->kind), "['Q'] library_unit_b package_b");
+  EXPECT_EQ(Q(body->name_path) + " " + Q(body->category) + " " + Q(body->kind),
+            "['Q'] library_unit_b package_b");
   EXPECT_EQ(Q(body->withed_names) + Q(body->used_names), "[][]");
-  auto sub = unit_info(store, T("compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
-                                "secondary_unit(subunit(expanded_name([id('A'),id('B')]),proper_b(ref(key('M',2))))))"));
+  auto sub = unit_info(
+      store,
+      T("compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
+        "secondary_unit(subunit(expanded_name([id('A'),id('B')]),proper_b(ref(key('M',2))))))"));
   ASSERT_TRUE(sub.has_value());
-  EXPECT_EQ(Q(sub->name_path) + " " + Q(sub->category) + " " + Q(sub->kind), "['C','B','A'] subunit subprogram_b");
-  EXPECT_FALSE(unit_info(store, T("compilation_unit(c, library_unit(ref(key('M',7))))")).has_value());
+  EXPECT_EQ(Q(sub->name_path) + " " + Q(sub->category) + " " + Q(sub->kind),
+            "['C','B','A'] subunit subprogram_b");
+  EXPECT_FALSE(
+      unit_info(store, T("compilation_unit(c, library_unit(ref(key('M',7))))")).has_value());
 }
 
 TEST_F(DeclNamesTest, ListsContinuedInTheirOwnClauseAreFollowed) {
   // The parse-file writer cuts a long list after 149 elements into a clause of its own.
   std::string text = "keyed_tree(key('M',9),[id('C2'),id('C3')]).\n";
   ConsultText(store, text);
-  Term ctx = T("context_clause(with_clause__use_clause_list__list([with_clause__use_clause_list("
-               "with_clause(id_list([id('C1'),ref(key('M',9))])),use_clause_list([]))]))");
+  Term ctx =
+      T("context_clause(with_clause__use_clause_list__list([with_clause__use_clause_list("
+        "with_clause(id_list([id('C1'),ref(key('M',9))])),use_clause_list([]))]))");
   EXPECT_EQ(Q(withed_names(ctx, &store)), "['C1','C2','C3']");
   EXPECT_EQ(Q(withed_names(ctx)), "['C1']");
-  EXPECT_EQ(Describe("exception_d(id_list([id('E'),ref(key('M',9))]))"), "exception_d 'E,C2,C3' []");
+  EXPECT_EQ(Describe("exception_d(id_list([id('E'),ref(key('M',9))]))"),
+            "exception_d 'E,C2,C3' []");
 }
 
 TEST_F(DeclNamesTest, RefCyclesOfACorruptFileEnd) {
@@ -162,9 +181,10 @@ TEST_F(DeclNamesTest, RefCyclesOfACorruptFileEnd) {
               "keyed_tree(key('M',1),ref(key('M',1))).\n"
               "keyed_tree(key('M',2),[id('A'),ref(key('M',2))]).\n");
   EXPECT_EQ(Describe("ref(key('M',1))"), "none");
-  EXPECT_EQ(Q(withed_names(T("context_clause(with_clause__use_clause_list__list([with_clause__use_clause_list("
-                             "with_clause(id_list(ref(key('M',2)))),use_clause_list([]))]))"),
-                           &store)),
+  EXPECT_EQ(Q(withed_names(
+                T("context_clause(with_clause__use_clause_list__list([with_clause__use_clause_list("
+                  "with_clause(id_list(ref(key('M',2)))),use_clause_list([]))]))"),
+                &store)),
             "['A']");
 }
 
@@ -174,13 +194,15 @@ TEST_F(DeclNamesTest, RefChainsEndAtTheirTreeOrAtACycle) {
   std::string text;
   const int n = 5000;
   for (int i = 1; i < n; ++i) {
-    text += "keyed_tree(key('M'," + std::to_string(i) + "),ref(key('M'," + std::to_string(i + 1) + "))).\n";
+    text += "keyed_tree(key('M'," + std::to_string(i) + "),ref(key('M'," + std::to_string(i + 1) +
+            "))).\n";
   }
   text += "keyed_tree(key('M'," + std::to_string(n) + "),entry_d(id('E'),empty,empty)).\n";
   // 10001 -> 10002 -> ... -> 10007 -> 10003: a cycle of five entered after two steps.
   for (int i = 10001; i <= 10007; ++i) {
     int next = i == 10007 ? 10003 : i + 1;
-    text += "keyed_tree(key('M'," + std::to_string(i) + "),ref(key('M'," + std::to_string(next) + "))).\n";
+    text += "keyed_tree(key('M'," + std::to_string(i) + "),ref(key('M'," + std::to_string(next) +
+            "))).\n";
   }
   text += "keyed_tree(key('M',20001),ref(key('M',20002))).\n";  // 20002 is missing
   ConsultText(store, text);

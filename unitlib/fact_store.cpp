@@ -32,9 +32,9 @@ struct FactNode {
   Ref ref = 0;
   std::int64_t stamp = 0;  // store order within the predicate
   bool ground = true;
-  bool recorded = false;   // a recorded term, on no index
+  bool recorded = false;  // a recorded term, on no index
   bool erased = false;
-  int pins = 0;            // queries standing on this node
+  int pins = 0;  // queries standing on this node
   ChainKind chain1 = kUnkeyed;
   ChainKind chain2 = kAll;  // kAll: on no chain of link 2
   std::uint64_t key1 = 0;
@@ -135,21 +135,25 @@ std::uint64_t DeepKey(Term t) {
 void PushBack(Chain& c, FactNode* n, int l) {
   n->link[l].prev = c.tail;
   n->link[l].next = nullptr;
-  if (c.tail) c.tail->link[l].next = n; else c.head = n;
+  if (c.tail) c.tail->link[l].next = n;
+  else c.head = n;
   c.tail = n;
 }
 
 void PushFront(Chain& c, FactNode* n, int l) {
   n->link[l].next = c.head;
   n->link[l].prev = nullptr;
-  if (c.head) c.head->link[l].prev = n; else c.tail = n;
+  if (c.head) c.head->link[l].prev = n;
+  else c.tail = n;
   c.head = n;
 }
 
 void Remove(Chain& c, FactNode* n, int l) {
   Link& k = n->link[l];
-  if (k.prev) k.prev->link[l].next = k.next; else c.head = k.next;
-  if (k.next) k.next->link[l].prev = k.prev; else c.tail = k.prev;
+  if (k.prev) k.prev->link[l].next = k.next;
+  else c.head = k.next;
+  if (k.next) k.next->link[l].prev = k.prev;
+  else c.tail = k.prev;
 }
 
 // Unifies pattern with a stored term. Stored variables are never bound: a term that holds
@@ -193,7 +197,8 @@ Query::Query(FactStore& store, Term pattern) : store_(store), pattern_(pattern) 
   cursors_[cursor_count_++] = Cursor{1, kUnkeyed, 0};
 }
 
-Query::Query(FactStore& store, Term key, Term pattern, InRecorded) : store_(store), pattern_(pattern) {
+Query::Query(FactStore& store, Term key, Term pattern, InRecorded)
+    : store_(store), pattern_(pattern) {
   Init(RecordKey(key));
   cursors_[cursor_count_++].chain = kAll;
 }
@@ -322,7 +327,10 @@ Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) 
     }
   }
   n->stamp = front ? --p.front_stamp : ++p.back_stamp;
-  auto link = [&](Chain& c, int l) { if (front) PushFront(c, n, l); else PushBack(c, n, l); };
+  auto link = [&](Chain& c, int l) {
+    if (front) PushFront(c, n, l);
+    else PushBack(c, n, l);
+  };
   link(p.all, 0);
   link(p.Get(n->chain1, n->key1), 1);
   if (n->chain2 != kAll) link(p.Get(n->chain2, n->key2), 2);
@@ -397,7 +405,8 @@ std::size_t FactStore::Count(AtomId functor, std::uint32_t arity) const {
   return p ? p->live : 0;
 }
 
-void FactStore::ForEach(AtomId functor, std::uint32_t arity, const std::function<bool(Term)>& visit) const {
+void FactStore::ForEach(AtomId functor, std::uint32_t arity,
+                        const std::function<bool(Term)>& visit) const {
   Predicate* p = FindPredicate((std::uint64_t{functor} << 32) | arity);
   if (!p) return;
   auto* self = const_cast<FactStore*>(this);

@@ -39,8 +39,8 @@ struct InRecorded {};
 
 // Iterates over the facts that unify with a pattern, in store order. Each Next() after the first
 // undoes every binding made since the first Next() (the query's own and the caller's), then
-// binds the pattern to the next matching fact. The bindings of the last solution stay when the query
-// is left (commit to it), so `if (q.Next())` takes the first solution.
+// binds the pattern to the next matching fact. The bindings of the last solution stay when the
+// query is left (commit to it), so `if (q.Next())` takes the first solution.
 class Query {
  public:
   Query(FactStore& store, Term pattern);
@@ -60,8 +60,8 @@ class Query {
  private:
   // One chain that candidates come from, in store order.
   struct Cursor {
-    int link = 0;         // which links of a node the chain uses
-    int chain = 0;        // which chain of the predicate
+    int link = 0;  // which links of a node the chain uses
+    int chain = 0;  // which chain of the predicate
     std::uint64_t key = 0;
     FactNode* pos = nullptr;  // the last node taken (pinned, so that it stays linked)
     bool started = false;
@@ -76,8 +76,8 @@ class Query {
   // chain, or the chains of the bound first argument and of the facts it may unify with.
   Cursor cursors_[3];
   int cursor_count_ = 0;
-  FactNode* cur_ = nullptr;   // the node of the current solution
-  bool marked_ = false;       // the first Next() has marked the trail
+  FactNode* cur_ = nullptr;  // the node of the current solution
+  bool marked_ = false;  // the first Next() has marked the trail
   Choice choice_;
 };
 

@@ -2,8 +2,8 @@
 // first-argument index, counters, recorded terms.
 #include <gtest/gtest.h>
 
-#include "unitlib/fact_store.h"
 #include <climits>
+#include "unitlib/fact_store.h"
 
 #include "unitlib/host_memory.h"
 #include "unitlib/program.h"
@@ -39,13 +39,14 @@ TEST(FactStoreTest, QueryInStoreOrderAndAddAtFront) {
 
 TEST(FactStoreTest, IndexedQueriesKeepStoreOrderWithUnboundFirstArguments) {
   FactStore s;
-  for (const char* f : {"k(a,1)", "k(_,2)", "k(b,3)", "k(a,4)", "k(f(x),5)", "k(f(y),6)", "k(g(x),7)",
-                        "k(\"a\",8)", "k(1,9)", "k(1.0,10)", "k(Z,11)"}) {
+  for (const char* f : {"k(a,1)", "k(_,2)", "k(b,3)", "k(a,4)", "k(f(x),5)", "k(f(y),6)",
+                        "k(g(x),7)", "k(\"a\",8)", "k(1,9)", "k(1.0,10)", "k(Z,11)"}) {
     s.AddBack(T(f));
   }
   s.AddFront(T("k(a,0)"));
   EXPECT_EQ(Solutions(s, "k(a,N)"), (V{"k(a,0)", "k(a,1)", "k(a,2)", "k(a,4)", "k(a,11)"}));
-  EXPECT_EQ(Solutions(s, "k(f(Q),N)"), (V{"k(f(_0001),2)", "k(f(x),5)", "k(f(y),6)", "k(f(_0001),11)"}));
+  EXPECT_EQ(Solutions(s, "k(f(Q),N)"),
+            (V{"k(f(_0001),2)", "k(f(x),5)", "k(f(y),6)", "k(f(_0001),11)"}));
   EXPECT_EQ(Solutions(s, "k(1,N)"), (V{"k(1,2)", "k(1,9)", "k(1,11)"}));
   EXPECT_EQ(Solutions(s, "k(1.0,N)"), (V{"k(1.0,2)", "k(1.0,10)", "k(1.0,11)"}));
   EXPECT_EQ(Solutions(s, "k(X,3)"), (V{"k(b,3)"}));
@@ -85,9 +86,9 @@ TEST(FactStoreTest, QueryFollowsTheStoreAsItChanges) {
     seen.push_back(v);
     if (v == 1) {
       s.RemoveFirst(T("p(3)"));  // removed before the query reaches it: skipped
-      q.RemoveCurrent();         // the fact the query stands on: no disturbance
-      s.AddBack(T("p(5)"));      // added at the back before the end: met
-      s.AddFront(T("p(0)"));     // behind the query: not met
+      q.RemoveCurrent();  // the fact the query stands on: no disturbance
+      s.AddBack(T("p(5)"));  // added at the back before the end: met
+      s.AddFront(T("p(0)"));  // behind the query: not met
     }
     if (v == 5) s.AddBack(T("p(6)"));
   }
@@ -168,7 +169,8 @@ TEST(FactStoreTest, RemovingManyFactsStaysLinear) {
   const int n = 200000;
   for (int i = 0; i < n; ++i) s.AddBack(Term::Struct("big", {I(i % 1000), I(i)}));
   // Removing the first fact again and again, then querying, must not rescan removed facts.
-  for (int i = 0; i < n / 2; ++i) ASSERT_TRUE(s.RemoveFirst(Term::Struct("big", {Term::NewVar(), Term::NewVar()})));
+  for (int i = 0; i < n / 2; ++i)
+    ASSERT_TRUE(s.RemoveFirst(Term::Struct("big", {Term::NewVar(), Term::NewVar()})));
   Term v = Term::NewVar();
   ASSERT_TRUE(s.First(Term::Struct("big", {Term::NewVar(), v})));
   EXPECT_EQ(v.Deref().AsInt(), n / 2);

@@ -78,7 +78,8 @@ void SetHost(Host* host) { g_host = host; }
 
 namespace {
 // length bytes of a file from offset, or fewer at its end.
-IoError ReadPart(const std::string& path, std::uint64_t offset, std::uint64_t length, std::string& out) {
+IoError ReadPart(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                 std::string& out) {
   out.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return OpenError(path);
@@ -89,7 +90,8 @@ IoError ReadPart(const std::string& path, std::uint64_t offset, std::uint64_t le
   // A regular file is read straight into out at the size it has; whatever else there is (a file
   // that grew, one whose size the system does not tell) comes in pieces behind it.
   std::uint64_t expect = 0;
-  if (e == IoError::kNone && known && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > offset) {
+  if (e == IoError::kNone && known && S_ISREG(st.st_mode) &&
+      static_cast<std::uint64_t>(st.st_size) > offset) {
     expect = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size) - offset, length);
   }
   out.resize(static_cast<std::size_t>(expect));
@@ -106,7 +108,8 @@ IoError ReadPart(const std::string& path, std::uint64_t offset, std::uint64_t le
   out.resize(got);
   char buf[1 << 16];
   while (e == IoError::kNone && got == expect && out.size() < length) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length - out.size(), sizeof buf));
+    std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length - out.size(), sizeof buf));
     ssize_t n = ::pread(fd, buf, want, static_cast<off_t>(offset + out.size()));
     if (n < 0) {
       if (errno != EINTR) e = FromErrno(errno);
@@ -241,7 +244,8 @@ namespace {
 bool MemDirExists(const MemoryHost& h, const std::string& dir) {
   if (dir == "/" || dir == h.cwd) return true;
   std::string prefix = dir + "/";
-  for (const auto& [k, v] : h.files) if (k.rfind(prefix, 0) == 0) return true;
+  for (const auto& [k, v] : h.files)
+    if (k.rfind(prefix, 0) == 0) return true;
   return false;
 }
 }  // namespace
@@ -249,7 +253,8 @@ bool MemDirExists(const MemoryHost& h, const std::string& dir) {
 IoError MemoryHost::ReadFile(const std::string& path, std::string& data) {
   auto it = files.find(Absolute(path));
   if (it == files.end()) {
-    return MemDirExists(*this, ParentOf(Absolute(path))) ? IoError::kFileNotFound : IoError::kPathNotFound;
+    return MemDirExists(*this, ParentOf(Absolute(path))) ? IoError::kFileNotFound
+                                                         : IoError::kPathNotFound;
   }
   data = it->second;
   return IoError::kNone;

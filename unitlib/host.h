@@ -23,16 +23,16 @@ enum class IoError {
 
 // How WriteFile puts data on disk.
 enum class WriteMode {
-  kReplace,    // written under a temporary name beside it, renamed over the old file when complete
+  kReplace,  // written under a temporary name beside it, renamed over the old file when complete
   kExclusive,  // created new (O_CREAT|O_EXCL, no symlink followed); fails when the name exists
-  kAppend,     // appended to the file, which is created when missing
+  kAppend,  // appended to the file, which is created when missing
 };
 
 struct FileInfo {
   bool is_directory = false;
   std::uint64_t size = 0;
-  std::int64_t mtime = 0;     // seconds since the epoch
-  std::uint32_t mode = 0;     // permission bits as the host gives them
+  std::int64_t mtime = 0;  // seconds since the epoch
+  std::uint32_t mode = 0;  // permission bits as the host gives them
 };
 
 class Host {

@@ -2,8 +2,8 @@
 // listings and the kinds of file error.
 #include <gtest/gtest.h>
 
-#include "unitlib/host.h"
 #include "testing/tandol_test.h"
+#include "unitlib/host.h"
 
 namespace ul {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "testing/tandol_test.h"
 #include "unitlib/decl_names.h"
 #include "unitlib/host_memory.h"
-#include "testing/tandol_test.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
 
@@ -34,7 +34,8 @@ TEST(ParseFileTest, WorkedParseFileOfPackageP) {
   ASSERT_TRUE(cu.has_value());
   auto info = unit_info(store, *cu);
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(WriteQuoted(info->name_path) + " " + WriteQuoted(info->category) + " " + WriteQuoted(info->kind),
+  EXPECT_EQ(WriteQuoted(info->name_path) + " " + WriteQuoted(info->category) + " " +
+                WriteQuoted(info->kind),
             "['P'] library_unit package_d");
   // The quoted writer gives back the same clauses (without the parser's line breaks).
   std::string rewritten;
@@ -42,10 +43,12 @@ TEST(ParseFileTest, WorkedParseFileOfPackageP) {
     rewritten += WriteClause(t);
     return true;
   });
-  EXPECT_EQ(rewritten,
-            "keyed_tree(key('P',1),package_d(package_spec(id('P'),basic_d_item_list([]),empty))).\r\n"
-            "keyed_tree(key('P',2),compilation_unit(context_clause(with_clause__use_clause_list__list([])),"
-            "library_unit(ref(key('P',1))))).\r\n");
+  EXPECT_EQ(
+      rewritten,
+      "keyed_tree(key('P',1),package_d(package_spec(id('P'),basic_d_item_list([]),empty))).\r\n"
+      "keyed_tree(key('P',2),compilation_unit(context_clause(with_clause__use_clause_list__list([])"
+      "),"
+      "library_unit(ref(key('P',1))))).\r\n");
 }
 
 // Runs td_syntax on the bundled example and reads every parse file it writes: every clause reads
@@ -57,7 +60,8 @@ TEST(ParseFileTest, ParseFilesOfTheParserReadCleanly) {
   std::string dir = scratch.str();
   std::string example = std::string(TANDOL_SOURCE_DIR) + "/examples/sensor/";
   int units = 0;
-  for (const char* src : {"sensors.ads", "sensors.adb", "display.ads", "display.adb", "monitor.adb"}) {
+  for (const char* src :
+       {"sensors.ads", "sensors.adb", "display.ads", "display.adb", "monitor.adb"}) {
     std::string report = dir + "/report.arg";
     std::vector<std::string> argv{parser, "-l3", "-r=" + report, example + src, dir};
     ASSERT_EQ(tandol_test::run_in(dir, argv).status, 0) << parser << " " << src;

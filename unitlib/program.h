@@ -21,7 +21,8 @@ class ProgramExit : public std::exception {
  public:
   // message, when not empty, is written on the error output as two line ends, the message and
   // a line end.
-  ProgramExit(int status, std::string message = {}) : status_(status), message_(std::move(message)) {}
+  ProgramExit(int status, std::string message = {})
+      : status_(status), message_(std::move(message)) {}
   int status() const { return status_; }
   const std::string& message() const { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
@@ -42,9 +43,9 @@ std::string FileErrorText(IoError e);
 
 // What RunProgram does when the main rule fails (returns false).
 struct FailurePolicy {
-  bool abnormal_message = false;   // write "Abnormal termination." (and a line end)
-  bool empty_line_after = false;   // then an empty line
-  int status = 1;                  // exit status
+  bool abnormal_message = false;  // write "Abnormal termination." (and a line end)
+  bool empty_line_after = false;  // then an empty line
+  int status = 1;  // exit status
 };
 
 // Runs a program's main rule with its command tail (every argument after the program name,

@@ -25,10 +25,11 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, CommandTailIsEveryArgumentJoinedByBlanks) {
   std::string seen;
-  EXPECT_EQ(Run({"unitbank", "@X.ARG,X.PAL,t,", "more"}, [&](const std::string& tail) {
-              seen = tail;
-              return true;
-            }),
+  EXPECT_EQ(Run({"unitbank", "@X.ARG,X.PAL,t,", "more"},
+                [&](const std::string& tail) {
+                  seen = tail;
+                  return true;
+                }),
             0);
   EXPECT_EQ(seen, "@X.ARG,X.PAL,t, more");
   EXPECT_EQ(command_tail().Text(), "@X.ARG,X.PAL,t, more");
@@ -66,11 +67,15 @@ TEST_F(ProgramTest, OtherRunTimeErrorsEndWithStatus2) {
 
 TEST_F(ProgramTest, AbnormalTerminationAsTheProgramNeedsIt) {
   FailurePolicy p{true, true, 254};
-  EXPECT_EQ(Run({"p"}, [](const std::string&) { return false; }, p), 254);
+  EXPECT_EQ(Run(
+                {"p"}, [](const std::string&) { return false; }, p),
+            254);
   EXPECT_EQ(host.out, "Abnormal termination.\r\n\r\n");
   host.out.clear();
   FailurePolicy zero{true, false, 0};
-  EXPECT_EQ(Run({"p"}, [](const std::string&) { return false; }, zero), 0);
+  EXPECT_EQ(Run(
+                {"p"}, [](const std::string&) { return false; }, zero),
+            0);
   EXPECT_EQ(host.out, "Abnormal termination.\r\n");
 }
 

@@ -12,7 +12,9 @@ namespace ul {
 class TermAccess {
  public:
   static std::uint64_t Tag(std::uint64_t b) { return b & Term::kTagMask; }
-  static std::uint64_t* Cell(std::uint64_t b) { return const_cast<std::uint64_t*>(Term::CellOf(b)); }
+  static std::uint64_t* Cell(std::uint64_t b) {
+    return const_cast<std::uint64_t*>(Term::CellOf(b));
+  }
   static Term Make(std::uint64_t* cell, std::uint64_t tag) {
     return Term(reinterpret_cast<std::uint64_t>(cell) | tag);
   }
@@ -25,7 +27,8 @@ class TermAccess {
 };
 
 static_assert(static_cast<int>(Kind::kList) == 6 && static_cast<int>(Kind::kStruct) == 5 &&
-              static_cast<int>(Kind::kVar) == 0, "the tags of the words are the Kind values");
+                  static_cast<int>(Kind::kVar) == 0,
+              "the tags of the words are the Kind values");
 
 namespace {
 
@@ -39,7 +42,8 @@ class Symbols {
  public:
   Symbols() {
     slots_.assign(std::size_t{1} << 12, 0);
-    for (const char* s : {"[]", ",", ".", "end_of_file", ":-", "{}", "-", "", "true", "on", "off"}) Add(s);
+    for (const char* s : {"[]", ",", ".", "end_of_file", ":-", "{}", "-", "", "true", "on", "off"})
+      Add(s);
   }
 
   AtomId Add(std::string_view text) {
@@ -151,7 +155,7 @@ class Symbols {
     slots_.swap(slots);
   }
 
-  std::vector<Entry> entries_;        // by id
+  std::vector<Entry> entries_;  // by id
   std::vector<std::uint32_t> slots_;  // id + 1, or 0 for a free slot; a power of two in size
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* block_next_ = nullptr;
@@ -193,7 +197,9 @@ struct Heap {
     left = n;
   }
 
-  std::uint64_t used_in_chunk() const { return chunk ? static_cast<std::uint64_t>(next - (chunk + 1)) : 0; }
+  std::uint64_t used_in_chunk() const {
+    return chunk ? static_cast<std::uint64_t>(next - (chunk + 1)) : 0;
+  }
   std::uint64_t used_words() const { return retired_words + used_in_chunk(); }
 };
 
@@ -253,7 +259,9 @@ int KindRank(std::uint64_t tag) {
 }
 
 template <typename T>
-int Cmp3(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int Cmp3(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 // Compares two dereferenced terms at their top level only; for compound terms of the same
 // arity and name it gives 0 and the caller compares the arguments.
@@ -270,7 +278,8 @@ int CompareTop(std::uint64_t a, std::uint64_t b) {
       return Cmp3(NumberValue(a), NumberValue(b));
     case 2: {
       if ((a >> 3) == (b >> 3)) return 0;
-      int c = SymbolText(static_cast<AtomId>(a >> 3)).compare(SymbolText(static_cast<AtomId>(b >> 3)));
+      int c =
+          SymbolText(static_cast<AtomId>(a >> 3)).compare(SymbolText(static_cast<AtomId>(b >> 3)));
       return Cmp3(c, 0);
     }
     default: {
@@ -304,7 +313,8 @@ Term Term::NewVar() {
 
 Term Term::Struct(AtomId functor, std::span<const Term> args) {
   if (args.empty()) return Atom(functor);
-  if (functor == atoms::kDot && args.size() == 2) return Cons(args[0], args[1]);  // one form of list cell
+  if (functor == atoms::kDot && args.size() == 2)
+    return Cons(args[0], args[1]);  // one form of list cell
   std::uint64_t* c = TheHeap().Alloc(args.size() + 1);
   c[0] = (std::uint64_t{functor} << 32) | static_cast<std::uint32_t>(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) c[i + 1] = args[i].bits_;
@@ -391,7 +401,8 @@ bool Unify(Term a, Term b) {
   Trail& tr = TheTrail();
   std::size_t mark = tr.cells.size();
   ++tr.active;
-  static std::vector<std::pair<std::uint64_t, std::uint64_t>> todo;  // reused: no allocation per call
+  static std::vector<std::pair<std::uint64_t, std::uint64_t>>
+      todo;  // reused: no allocation per call
   todo.clear();
   todo.emplace_back(TA::Bits(a), TA::Bits(b));
   bool ok = true;
@@ -404,7 +415,8 @@ bool Unify(Term a, Term b) {
     std::uint64_t tx = TA::Tag(x), ty = TA::Tag(y);
     if (tx == kVar && ty == kVar) {
       // The younger variable is bound to the older one.
-      if (VarSerial(x) < VarSerial(y)) Bind(y, x); else Bind(x, y);
+      if (VarSerial(x) < VarSerial(y)) Bind(y, x);
+      else Bind(x, y);
     } else if (tx == kVar) {
       Bind(x, y);
     } else if (ty == kVar) {
@@ -539,7 +551,8 @@ Term Copy(Term t, bool* ground) {
     std::uint64_t out = x;
     if (!same) {
       if (tag == kListTag) {
-        out = TA::Bits(Term::Cons(Term::FromBits(results[f.base]), Term::FromBits(results[f.base + 1])));
+        out = TA::Bits(
+            Term::Cons(Term::FromBits(results[f.base]), Term::FromBits(results[f.base + 1])));
       } else {
         std::vector<Term> copied;
         copied.reserve(n);

@@ -24,17 +24,17 @@ enum class Kind : std::uint8_t { kVar, kAtom, kInt, kFloat, kString, kStruct, kL
 
 // Symbols interned before anything else, so that their ids are constants.
 namespace atoms {
-inline constexpr AtomId kNil = 0;        // []
-inline constexpr AtomId kComma = 1;      // ,
-inline constexpr AtomId kDot = 2;        // .  (the name of a list cell)
+inline constexpr AtomId kNil = 0;  // []
+inline constexpr AtomId kComma = 1;  // ,
+inline constexpr AtomId kDot = 2;  // .  (the name of a list cell)
 inline constexpr AtomId kEndOfFile = 3;  // end_of_file
-inline constexpr AtomId kNeck = 4;       // :-
-inline constexpr AtomId kCurly = 5;      // {}
-inline constexpr AtomId kMinus = 6;      // -
-inline constexpr AtomId kEmpty = 7;      // '' (the empty text)
-inline constexpr AtomId kTrue = 8;       // true
-inline constexpr AtomId kOn = 9;         // on
-inline constexpr AtomId kOff = 10;       // off
+inline constexpr AtomId kNeck = 4;  // :-
+inline constexpr AtomId kCurly = 5;  // {}
+inline constexpr AtomId kMinus = 6;  // -
+inline constexpr AtomId kEmpty = 7;  // '' (the empty text)
+inline constexpr AtomId kTrue = 8;  // true
+inline constexpr AtomId kOn = 9;  // on
+inline constexpr AtomId kOff = 10;  // off
 }  // namespace atoms
 
 // Interns a text; the same text always gives the same id. Atoms and strings share the table.
@@ -100,19 +100,25 @@ class Term {
     if (!IsCompoundTag(b & kTagMask)) return arity == 0 && b == Atom(functor).bits_;
     return ArityOf(b) == arity && FunctorOf(b) == functor;
   }
-  bool Is(std::string_view functor, std::uint32_t arity) const { return Is(Intern(functor), arity); }
+  bool Is(std::string_view functor, std::uint32_t arity) const {
+    return Is(Intern(functor), arity);
+  }
 
   std::int32_t AsInt() const;
   double AsFloat() const;  // an integer converts
-  AtomId Symbol() const { return static_cast<AtomId>(DerefBits(bits_) >> 3); }  // of an atom or string
-  std::string_view Text() const; // the text of an atom or string
+  AtomId Symbol() const {
+    return static_cast<AtomId>(DerefBits(bits_) >> 3);
+  }  // of an atom or string
+  std::string_view Text() const;  // the text of an atom or string
 
   // Structures; a list cell counts as '.'/2 with head and tail as arguments.
   AtomId Functor() const {
     std::uint64_t b = DerefBits(bits_);
     return IsCompoundTag(b & kTagMask) ? FunctorOf(b) : static_cast<AtomId>(b >> 3);
   }
-  std::uint32_t Arity() const { return ArityOf(DerefBits(bits_)); }  // 0 for atomic terms and variables
+  std::uint32_t Arity() const {
+    return ArityOf(DerefBits(bits_));
+  }  // 0 for atomic terms and variables
   Term Arg(std::uint32_t n) const {  // from 1
     std::uint64_t b = DerefBits(bits_);
     if (n == 0 || n > ArityOf(b)) return Term();
@@ -134,8 +140,16 @@ class Term {
   //   float:      [double]
   //   structure:  [functor << 32 | arity, arg1, ..., argN]
   //   list cell:  [head, tail]
-  enum : std::uint64_t { kTagVar = 0, kTagAtom = 1, kTagInt = 2, kTagFloat = 3, kTagString = 4,
-                         kTagStruct = 5, kTagList = 6, kTagMask = 7 };
+  enum : std::uint64_t {
+    kTagVar = 0,
+    kTagAtom = 1,
+    kTagInt = 2,
+    kTagFloat = 3,
+    kTagString = 4,
+    kTagStruct = 5,
+    kTagList = 6,
+    kTagMask = 7
+  };
   constexpr explicit Term(std::uint64_t b) : bits_(b) {}
   static const std::uint64_t* CellOf(std::uint64_t b) {
     return reinterpret_cast<const std::uint64_t*>(b & ~std::uint64_t{kTagMask});

@@ -50,8 +50,9 @@ TEST(TermTest, ChoiceUndoesEveryBindingSinceIt) {
 TEST(TermTest, StandardOrder) {
   Term older = Term::NewVar();
   Term younger = Term::NewVar();
-  std::vector<Term> sorted = {older, younger, I(3), Term::Float(3.5), I(10), A("ab"), A("abc"),
-                              Term::String("abd"), A("b"), A("f"), T("f(x)"), T("[a]"),
+  std::vector<Term> sorted = {older,       younger,     I(3),         Term::Float(3.5),
+                              I(10),       A("ab"),     A("abc"),     Term::String("abd"),
+                              A("b"),      A("f"),      T("f(x)"),    T("[a]"),
                               T("a(x,y)"), T("g(a,b)"), T("a(x,y,z)")};
   for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
     EXPECT_LT(Compare(sorted[i], sorted[i + 1]), 0) << i;
@@ -61,8 +62,8 @@ TEST(TermTest, StandardOrder) {
   EXPECT_TRUE(Identical(A("x"), Term::String("x")));
   EXPECT_TRUE(Identical(T("f(a,[b])"), T("f(a,[b])")));
   EXPECT_FALSE(Identical(T("f(a,[b])"), T("f(a,[c])")));
-  EXPECT_LT(Compare(A("Z"), A("a")), 0);       // character codes
-  EXPECT_LT(Compare(A("z"), A("\xE9")), 0);    // codes from 128 up come last
+  EXPECT_LT(Compare(A("Z"), A("a")), 0);  // character codes
+  EXPECT_LT(Compare(A("z"), A("\xE9")), 0);  // codes from 128 up come last
 }
 
 TEST(TermTest, SortKeepsDuplicatesAndIsStable) {

@@ -18,7 +18,12 @@ namespace {
 
 // Character classes, one table lookup each.
 enum : std::uint8_t {
-  kLayout = 1, kLower = 2, kUpper = 4, kDigit = 8, kUnderscore = 16, kSymbol = 32,
+  kLayout = 1,
+  kLower = 2,
+  kUpper = 4,
+  kDigit = 8,
+  kUnderscore = 16,
+  kSymbol = 32,
   kCommentStart = 64,  // "%" and "/"
 };
 
@@ -49,16 +54,16 @@ bool IsSymbolChar(unsigned char c) { return Has(c, kSymbol); }
 constexpr char kCtrlZ = 26;
 
 enum class Tok : std::uint8_t {
-  kAtom,     // name, symbol atom or solo atom (may be an operator)
-  kQuoted,   // quoted atom (never an operator)
+  kAtom,  // name, symbol atom or solo atom (may be an operator)
+  kQuoted,  // quoted atom (never an operator)
   kVar,
   kInt,
   kFloat,
-  kCodes,    // "..."
-  kString,   // $...$
-  kPunct,    // ( ) [ ] { } , |
-  kEnd,      // the "." that ends a clause
-  kEof,      // end of the text where a clause would begin
+  kCodes,  // "..."
+  kString,  // $...$
+  kPunct,  // ( ) [ ] { } , |
+  kEnd,  // the "." that ends a clause
+  kEof,  // end of the text where a clause would begin
 };
 
 // A token of the clause being read. Its text is a view into the source, or into the lexer's
@@ -66,9 +71,9 @@ enum class Tok : std::uint8_t {
 // is read.
 struct Token {
   Tok type = Tok::kEof;
-  char punct = 0;           // kPunct: the character
+  char punct = 0;  // kPunct: the character
   bool functional = false;  // an atom directly followed by "("
-  std::string_view text;    // atom, variable, string or code-list text
+  std::string_view text;  // atom, variable, string or code-list text
   std::int64_t ival = 0;
   double fval = 0;
 };
@@ -187,7 +192,14 @@ class Lexer {
           t.text = std::string_view(p, 1);
           p_ = p + 1;
           break;
-        case '(': case ')': case '[': case ']': case '{': case '}': case ',': case '|':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case ',':
+        case '|':
           t.type = Tok::kPunct;
           t.punct = static_cast<char>(c);
           p_ = p + 1;
@@ -217,7 +229,8 @@ class Lexer {
           }
       }
     }
-    if (ok && (t.type == Tok::kAtom || t.type == Tok::kQuoted) && p_ < e && *p_ == '(') t.functional = true;
+    if (ok && (t.type == Tok::kAtom || t.type == Tok::kQuoted) && p_ < e && *p_ == '(')
+      t.functional = true;
     return ok;
   }
 
@@ -388,7 +401,8 @@ class AtomCache {
       auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
       head = byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16);
     }
-    Slot& s = slots_[((head ^ (tail * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull + n) >> (64 - kBits)];
+    Slot& s = slots_[((head ^ (tail * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull + n) >>
+                     (64 - kBits)];
     if (s.size == n && s.head == head && s.tail == tail) return s.id;
     s = {head, tail, static_cast<std::uint32_t>(n), ul::Intern(text)};
     return s.id;
@@ -578,7 +592,8 @@ class ClauseParser {
 
   void PushInfix(const Context& c, AtomId name, OpDef def) {
     while (ops_.size() > c.ops_base && ops_.back().priority < def.priority) ReduceOne();
-    if (ops_.size() > c.ops_base && ops_.back().priority == def.priority && !def.right_assoc) Fail(kErrPrecedence);
+    if (ops_.size() > c.ops_base && ops_.back().priority == def.priority && !def.right_assoc)
+      Fail(kErrPrecedence);
     ops_.push_back({name, def.priority, false, def.right_assoc});
   }
 
@@ -589,15 +604,19 @@ class ClauseParser {
       case Ctx::kCurly: return Term::Struct(atoms::kCurly, {FinishItem(c)});
       case Ctx::kArgs: {
         items_.push_back(FinishItem(c));
-        Term s = Term::Struct(c.functor, std::span<const Term>(items_.data() + c.items_base, items_.size() - c.items_base));
+        Term s = Term::Struct(c.functor, std::span<const Term>(items_.data() + c.items_base,
+                                                               items_.size() - c.items_base));
         items_.truncate(c.items_base);
         return s;
       }
       default: {
         Term last = FinishItem(c);
         Term tail = Term::Nil();
-        if (c.in_tail) tail = last; else items_.push_back(last);
-        Term l = Term::List(std::span<const Term>(items_.data() + c.items_base, items_.size() - c.items_base), tail);
+        if (c.in_tail) tail = last;
+        else items_.push_back(last);
+        Term l = Term::List(
+            std::span<const Term>(items_.data() + c.items_base, items_.size() - c.items_base),
+            tail);
         items_.truncate(c.items_base);
         return l;
       }
@@ -687,8 +706,7 @@ class ClauseParser {
             operands_.push_back({value, 0});
             break;
           }
-          default:
-            Fail(kErrOperators);  // an opening bracket after an operand
+          default: Fail(kErrOperators);  // an opening bracket after an operand
         }
         expect_operand = t.punct == ',' || t.punct == '|';
       } else if (IsNeck(t)) {
@@ -800,10 +818,12 @@ bool AtomNeedsNoQuotes(std::string_view text) {
   if (text == "[]" || text == "!") return true;
   unsigned char c0 = text[0];
   if (IsLower(c0)) {
-    for (unsigned char c : text) if (!IsAlnum(c)) return false;
+    for (unsigned char c : text)
+      if (!IsAlnum(c)) return false;
     return true;
   }
-  for (unsigned char c : text) if (!IsSymbolChar(c)) return false;
+  for (unsigned char c : text)
+    if (!IsSymbolChar(c)) return false;
   // A bare "/*" would start a comment and a final "." could end the clause.
   return text.find("/*") == std::string_view::npos && text.back() != '.';
 }
@@ -872,7 +892,8 @@ void TermWriter::Write(Term root, std::string& out) {
   todo.clear();
   todo.push_back({Item::kTerm, root, 1200, {}});
   auto atom_text = [&](AtomId a) {
-    if (quoted_ && !BareAtom(a)) AppendQuoted(out, SymbolText(a), '\''); else out.append(SymbolText(a));
+    if (quoted_ && !BareAtom(a)) AppendQuoted(out, SymbolText(a), '\'');
+    else out.append(SymbolText(a));
   };
   while (!todo.empty()) {
     Item it = todo.back();
@@ -907,7 +928,8 @@ void TermWriter::Write(Term root, std::string& out) {
       case Kind::kFloat: out.append(FormatFloat(t.AsFloat())); break;
       case Kind::kAtom:
         // An operator atom as an operand stands in parentheses, or it would read as an operator.
-        if (it.op_operand && (PrefixOp(t.Text()) || InfixOp(t.Text())) && AtomNeedsNoQuotes(t.Text())) {
+        if (it.op_operand && (PrefixOp(t.Text()) || InfixOp(t.Text())) &&
+            AtomNeedsNoQuotes(t.Text())) {
           out.push_back('(');
           out.append(t.Text());
           out.push_back(')');
@@ -916,7 +938,8 @@ void TermWriter::Write(Term root, std::string& out) {
         }
         break;
       case Kind::kString:
-        if (quoted_) AppendQuoted(out, t.Text(), '$'); else out.append(t.Text());
+        if (quoted_) AppendQuoted(out, t.Text(), '$');
+        else out.append(t.Text());
         break;
       case Kind::kList:
         out.push_back('[');
@@ -936,13 +959,18 @@ void TermWriter::Write(Term root, std::string& out) {
             out.push_back(' ');
             todo.push_back({Item::kTerm, t.Arg(1), op->priority - 1, {}, true});
           } else {
-            todo.push_back({Item::kTerm, t.Arg(2), op->right_assoc ? op->priority : op->priority - 1, {}, true});
+            todo.push_back({Item::kTerm,
+                            t.Arg(2),
+                            op->right_assoc ? op->priority : op->priority - 1,
+                            {},
+                            true});
             todo.push_back({Item::kText, Term(), 0, op->text == "," ? " , " : " :- "});
             todo.push_back({Item::kTerm, t.Arg(1), op->priority - 1, {}, true});
           }
           break;
         }
-        if (quoted_ && t.Text() == "[]") AppendQuoted(out, "[]", '\'');  // "[](" would read as [] and "("
+        if (quoted_ && t.Text() == "[]")
+          AppendQuoted(out, "[]", '\'');  // "[](" would read as [] and "("
         else atom_text(t.Functor());
         out.push_back('(');
         todo.push_back({Item::kText, Term(), 0, ")"});

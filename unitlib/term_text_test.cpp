@@ -70,7 +70,7 @@ TEST_F(TermTextTest, ReadsTokensAsTheirTerms) {
 TEST_F(TermTextTest, EscapesInQuotedAtomsAndStrings) {
   EXPECT_EQ(Read("'a`tb'").Text(), "a\tb");
   EXPECT_EQ(Read("'a`nb'").Text(), "a\r\nb");
-  EXPECT_EQ(Read("'`65 B'").Text(), "AB");   // one blank after the digits is eaten
+  EXPECT_EQ(Read("'`65 B'").Text(), "AB");  // one blank after the digits is eaten
   EXPECT_EQ(Read("'`65  B'").Text(), "A B");
   EXPECT_EQ(Read("'``'").Text(), "`");
   EXPECT_EQ(Read("'`''").Text(), "'");
@@ -113,28 +113,62 @@ TEST_F(TermTextTest, OpenListVariableIsWrittenAlikeEachTime) {
 // Everything the quoted writer puts out reads back identical (variables up to renaming).
 TEST_F(TermTextTest, QuotedWriterRoundTrips) {
   std::vector<Term> terms = {
-      A("it's"), A("a`b``c"), A("Upper"), A(""), A("a b"), A("[]"), A("{}"), A(","), A("|"),
-      A("/*"), A("."), A("=."), A("-"), A(":-"), A("\r\n"), A("\xE9t\xE9"),
-      A("%"), A("$"), A("\"q\""), Term::String(""), Term::String("$`'x"), I(0), I(-2147483647 - 1),
-      I(2147483647), Term::Float(-0.5), Term::Float(1e300), Term::Float(3.0), Term::Float(1e-300),
-      Term::Struct("-", {I(1)}), Term::Struct("-", {I(-1)}), Term::Struct(":-", {A("a")}),
-      Term::Struct(":-", {A(":-"), A(",")}), Term::Pair(Term::Pair(A("a"), A("b")), A("c")),
-      Term::Pair(A(":-"), A(":-")), Term::Struct("f", {Term::Struct(":-", {A("a"), A("b")})}),
+      A("it's"),
+      A("a`b``c"),
+      A("Upper"),
+      A(""),
+      A("a b"),
+      A("[]"),
+      A("{}"),
+      A(","),
+      A("|"),
+      A("/*"),
+      A("."),
+      A("=."),
+      A("-"),
+      A(":-"),
+      A("\r\n"),
+      A("\xE9t\xE9"),
+      A("%"),
+      A("$"),
+      A("\"q\""),
+      Term::String(""),
+      Term::String("$`'x"),
+      I(0),
+      I(-2147483647 - 1),
+      I(2147483647),
+      Term::Float(-0.5),
+      Term::Float(1e300),
+      Term::Float(3.0),
+      Term::Float(1e-300),
+      Term::Struct("-", {I(1)}),
+      Term::Struct("-", {I(-1)}),
+      Term::Struct(":-", {A("a")}),
+      Term::Struct(":-", {A(":-"), A(",")}),
+      Term::Pair(Term::Pair(A("a"), A("b")), A("c")),
+      Term::Pair(A(":-"), A(":-")),
+      Term::Struct("f", {Term::Struct(":-", {A("a"), A("b")})}),
       Term::List({A("-"), I(-1), Term::Pair(A("k"), A("v")), Term::Nil()}),
-      Term::Struct("'q'", {A("x")}), Term::Struct("=<", {I(1), I(2)}), Term::Struct("[]", {A("x")}),
-      Term::Struct("{}", {A("x")}), Term::Struct(".", {A("x")}), Term::Struct("=.", {A("x")}),
-      Term::List({A("a")}, Term::NewVar()), Term::Struct("f", {Term::Pair(A("k"), Term::NewVar())}),
-      Term::Struct(":-", {Term::Pair(A("a"), A("b"))}), Term::Struct(",", {A("a")}),
-      Term::Struct("|", {A("a"), A("b")}), Term::String("it's"), A(std::string(1000, 'x')),
+      Term::Struct("'q'", {A("x")}),
+      Term::Struct("=<", {I(1), I(2)}),
+      Term::Struct("[]", {A("x")}),
+      Term::Struct("{}", {A("x")}),
+      Term::Struct(".", {A("x")}),
+      Term::Struct("=.", {A("x")}),
+      Term::List({A("a")}, Term::NewVar()),
+      Term::Struct("f", {Term::Pair(A("k"), Term::NewVar())}),
+      Term::Struct(":-", {Term::Pair(A("a"), A("b"))}),
+      Term::Struct(",", {A("a")}),
+      Term::Struct("|", {A("a"), A("b")}),
+      Term::String("it's"),
+      A(std::string(1000, 'x')),
   };
   for (Term t : terms) {
     std::string text = WriteClause(t);
     std::vector<Term> back = ReadAllTerms(text);
     ASSERT_EQ(back.size(), 1u) << text << host.err;
     EXPECT_EQ(WriteQuoted(back[0]), WriteQuoted(t)) << text;
-    if (IsGround(t)) {
-      EXPECT_TRUE(Identical(back[0], t)) << text;
-    }
+    if (IsGround(t)) { EXPECT_TRUE(Identical(back[0], t)) << text; }
     EXPECT_EQ(back[0].kind(), t.Deref().kind()) << text;
   }
   EXPECT_EQ(host.err, "");
@@ -224,7 +258,10 @@ TEST_F(TermTextTest, UnclosedQuoteEndsTheText) {
 TEST_F(TermTextTest, EndOfClauseAndEndOfText) {
   // CR LF and LF line ends; a "." at the very end; Ctrl-Z where a clause would begin.
   EXPECT_EQ(ReadAllTerms("a.\r\nb.\nc.").size(), 3u);
-  EXPECT_EQ(ReadAllTerms("a.\n\x1A" "b.\n").size(), 1u);
+  EXPECT_EQ(ReadAllTerms("a.\n\x1A"
+                         "b.\n")
+                .size(),
+            1u);
   EXPECT_EQ(ReadAllTerms("a.\n   \t\n").size(), 1u);
   EXPECT_EQ(ReadAllTerms("f(a\x1A).\n").size(), 1u);  // inside a clause Ctrl-Z is layout
   TermReader r("x.");

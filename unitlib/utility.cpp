@@ -29,7 +29,8 @@ std::vector<std::pair<Term, Term>> append_splits(Term c) {
 }
 
 bool Member::Next() {
-  if (marked_) choice_.Undo(); else choice_.Mark();
+  if (marked_) choice_.Undo();
+  else choice_.Mark();
   marked_ = true;
   for (Term r = rest_.Deref(); r.IsList(); r = rest_.Deref()) {
     rest_ = r.Tail();
@@ -149,7 +150,8 @@ std::string TextOf(Term t) {
 namespace {
 bool AllDigits(std::string_view s) {
   if (s.empty()) return false;
-  for (char c : s) if (c < '0' || c > '9') return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
   return true;
 }
 }  // namespace
@@ -163,7 +165,10 @@ Term NameTerm(std::string_view text) {
     bool fits = true;
     for (char c : body) {
       v = v * 10 + (c - '0');
-      if (v > 2147483648LL) { fits = false; break; }
+      if (v > 2147483648LL) {
+        fits = false;
+        break;
+      }
     }
     if (negative) v = -v;
     if (fits && v <= 2147483647LL) return Term::Int(static_cast<std::int32_t>(v));
@@ -198,14 +203,17 @@ Term concat_text(Term list) { return Term::Atom(JoinedTexts(list)); }
 
 std::optional<Term> substring(Term t, std::int32_t start, std::int32_t len) {
   std::string s = TextOf(t);
-  if (start < 0 || len < 0 || static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(len) > s.size())
+  if (start < 0 || len < 0 ||
+      static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(len) > s.size())
     return std::nullopt;
-  return Term::Atom(std::string_view(s).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(len)));
+  return Term::Atom(
+      std::string_view(s).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(len)));
 }
 
 std::string UpperText(std::string_view text) {
   std::string s(text);
-  for (char& c : s) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return s;
 }
 
@@ -238,7 +246,8 @@ bool NextField(std::string_view text, std::string& field, std::string& rest) {
   while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
   // Both are made before either is stored: text may be a view of field or of rest.
   std::string new_field(f);
-  std::string new_rest = comma == std::string_view::npos ? std::string() : std::string(text.substr(comma + 1));
+  std::string new_rest =
+      comma == std::string_view::npos ? std::string() : std::string(text.substr(comma + 1));
   field = std::move(new_field);
   rest = std::move(new_rest);
   return true;
@@ -266,8 +275,12 @@ std::string DefaultExtension(std::string_view name, std::string_view ext) {
   return ReplaceExtension(name, ext);
 }
 
-Term default_extension(Term name, Term ext) { return Term::Atom(DefaultExtension(TextOf(name), TextOf(ext))); }
-Term replace_extension(Term name, Term ext) { return Term::Atom(ReplaceExtension(TextOf(name), TextOf(ext))); }
+Term default_extension(Term name, Term ext) {
+  return Term::Atom(DefaultExtension(TextOf(name), TextOf(ext)));
+}
+Term replace_extension(Term name, Term ext) {
+  return Term::Atom(ReplaceExtension(TextOf(name), TextOf(ext)));
+}
 
 void SplitPath(std::string_view path, std::string& dir, std::string& file) {
   std::size_t slash = path.find_last_of('/');
@@ -309,7 +322,8 @@ std::vector<std::unique_ptr<StreamState>>& StreamTable() {
 StreamState& Get(Stream s) {
   auto& table = StreamTable();
   std::size_t i = static_cast<std::size_t>(s) - 2;
-  if (s < 2 || i >= table.size() || !table[i] || !table[i]->open) FileError(IoError::kInvalidHandle);
+  if (s < 2 || i >= table.size() || !table[i] || !table[i]->open)
+    FileError(IoError::kInvalidHandle);
   return *table[i];
 }
 
@@ -336,7 +350,9 @@ Stream OpenForWriting(const std::string& name, WriteMode mode) {
 }  // namespace
 
 Stream OpenFile(const std::string& name, OpenMode mode) {
-  if (mode != OpenMode::kRead) return OpenForWriting(name, mode == OpenMode::kWrite ? WriteMode::kReplace : WriteMode::kAppend);
+  if (mode != OpenMode::kRead)
+    return OpenForWriting(name,
+                          mode == OpenMode::kWrite ? WriteMode::kReplace : WriteMode::kAppend);
   auto st = std::make_unique<StreamState>();
   IoError e = CurrentHost().ReadFile(name, st->data);
   if (e != IoError::kNone) FileError(e);
@@ -356,7 +372,9 @@ std::optional<Stream> open_file(Term name, Term mode) {
   return std::nullopt;
 }
 
-Stream CreateExclusive(const std::string& name) { return OpenForWriting(name, WriteMode::kExclusive); }
+Stream CreateExclusive(const std::string& name) {
+  return OpenForWriting(name, WriteMode::kExclusive);
+}
 
 void close_file(Stream s) {
   StreamState& st = Get(s);
@@ -447,11 +465,14 @@ std::vector<std::string> FilesMatching(const std::string& dir, const std::string
   SplitPath(dir + pattern, d, pat);
   std::vector<std::string> names, out;
   if (!CurrentHost().ListDirectory(d, names)) return out;
-  for (auto& n : names) if (MatchesPattern(n, pat)) out.push_back(n);
+  for (auto& n : names)
+    if (MatchesPattern(n, pat)) out.push_back(n);
   return out;
 }
 
-std::vector<std::string> files_matching(Term dir, Term pattern) { return FilesMatching(TextOf(dir), TextOf(pattern)); }
+std::vector<std::string> files_matching(Term dir, Term pattern) {
+  return FilesMatching(TextOf(dir), TextOf(pattern));
+}
 
 bool FileExists(const std::string& name) {
   std::string d, f;
@@ -545,13 +566,15 @@ void dbg_print(Term list) {
 void copy_text_region(Term region, Stream out) {
   Term r = region.Deref();
   Term file = r.Arg(1), off = r.Arg(2), len = r.Arg(3);
-  if (r.Arity() != 3 || !file.IsAtom() || !off.IsInt() || !len.IsInt() || off.AsInt() < 0 || len.AsInt() < 0) {
+  if (r.Arity() != 3 || !file.IsAtom() || !off.IsInt() || !len.IsInt() || off.AsInt() < 0 ||
+      len.AsInt() < 0) {
     WriteLine({Term::Atom("Invalid text region: "), region});
     return;
   }
   std::string text;
-  IoError e = CurrentHost().ReadRange(std::string(file.Text()), static_cast<std::uint64_t>(off.AsInt()),
-                                      static_cast<std::uint64_t>(len.AsInt()), text);
+  IoError e =
+      CurrentHost().ReadRange(std::string(file.Text()), static_cast<std::uint64_t>(off.AsInt()),
+                              static_cast<std::uint64_t>(len.AsInt()), text);
   if (e != IoError::kNone) FileError(e);
   WriteText(out, text);
 }
@@ -568,6 +591,8 @@ Term abs_value(Term x) {
 
 Term square_root(Term x) { return Term::Float(std::sqrt(x.AsFloat())); }
 
-std::int32_t third_rounded(Term x) { return static_cast<std::int32_t>(std::fabs(x.AsFloat()) / 3 + 0.5); }
+std::int32_t third_rounded(Term x) {
+  return static_cast<std::int32_t>(std::fabs(x.AsFloat()) / 3 + 0.5);
+}
 
 }  // namespace ul

@@ -91,10 +91,10 @@ std::string ReplaceExtension(std::string_view name, std::string_view ext);
 // Dir is path up to and including its last "/" ("" when none), File the rest.
 void split_path(Term path, Term& dir, Term& file);
 void SplitPath(std::string_view path, std::string& dir, std::string& file);
-Term empty_text();                  // the empty string
-Term atom_text(Term a);             // the string of a's text
-Term concat_string(Term a, Term b); // as concat, a string
-Term concat_list_string(Term list); // as concat_text, a string
+Term empty_text();  // the empty string
+Term atom_text(Term a);  // the string of a's text
+Term concat_string(Term a, Term b);  // as concat, a string
+Term concat_list_string(Term list);  // as concat_text, a string
 
 // ---- Files and program ---------------------------------------------------------------------
 // Streams are small handles. 0 is the standard output, 1 the error output.

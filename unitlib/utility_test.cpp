@@ -111,7 +111,10 @@ TEST_F(UtilityTest, Texts) {
   EXPECT_FALSE(substring(A("hello"), 3, 3).has_value());
   EXPECT_FALSE(substring(A("hello"), -1, 1).has_value());
   EXPECT_EQ(Q(upper_name(A("Text_IO"))), "'TEXT_IO'");
-  EXPECT_EQ(Q(upper_name(A("\xe9" "a"))), "'\xe9" "A'");
+  EXPECT_EQ(Q(upper_name(A("\xe9"
+                           "a"))),
+            "'\xe9"
+            "A'");
   EXPECT_TRUE(names_equal(A("Text_IO"), A("TEXT_IO")));
   EXPECT_FALSE(names_equal(A("\xe9"), A("\xc9")));  // only a to z are folded
   EXPECT_TRUE(names_list_equal(T("['A', b]"), T("[a, 'B']")));
@@ -159,12 +162,9 @@ TEST_F(UtilityTest, NextFieldKeepsTheTextOfAField) {
     const char* term;  // next_field's field, quoted
   };
   const Case cases[] = {
-      {" a , b ,", "a", " b ,", "a"},
-      {"007,lib", "007", "lib", "7"},
-      {" -5 ", "-5", "", "-5"},
-      {"1.50,x", "1.50", "x", "1.5"},
-      {" ,x", "", "x", "''"},
-      {"a b ,c", "a b", "c", "'a b'"},
+      {" a , b ,", "a", " b ,", "a"}, {"007,lib", "007", "lib", "7"},
+      {" -5 ", "-5", "", "-5"},       {"1.50,x", "1.50", "x", "1.5"},
+      {" ,x", "", "x", "''"},         {"a b ,c", "a b", "c", "'a b'"},
   };
   for (const Case& c : cases) {
     std::string field, rest;
@@ -311,7 +311,9 @@ TEST_F(UtilityTest, CopyTextRegion) {
   EXPECT_EQ(host.files["/work/region.txt"], "X : Integer;P;\r\n");
   copy_text_region(T("region('/src/p.ada', -1, 2)"), kStandardOutput);
   copy_text_region(T("region(\"p\", 0, 2)"), kStandardOutput);
-  EXPECT_EQ(host.out, "Invalid text region: region(/src/p.ada,-1,2)\r\nInvalid text region: region([112],0,2)\r\n");
+  EXPECT_EQ(
+      host.out,
+      "Invalid text region: region(/src/p.ada,-1,2)\r\nInvalid text region: region([112],0,2)\r\n");
 }
 
 TEST_F(UtilityTest, WriteListAndTrace) {
