@@ -64,9 +64,13 @@ class NodeModel {
   const std::vector<CallArc>& CallArcsFrom(ul::Term owner) const;
   // The node_info fact of Id (a stored term: read it, never bind it); invalid when Id has none.
   ul::Term NodeInfo(ul::Term id) const;
-  // Tasking records by kind.
+  // The class of an entity (an atom); invalid for a tasking record or an unknown id.
+  ul::Term ClassOf(ul::Term id) const;
+  // Whether exported(Id) holds.
+  bool IsExported(ul::Term id) const { return Has(exported_, id); }
+  // Whether Id is a select record, or any tasking record (select, accept, delay, terminate).
   bool IsSelect(ul::Term id) const { return Has(selects_, id); }
-  bool IsTaskingRecord(ul::Term id) const;
+  bool IsTaskingRecord(ul::Term id) const { return Has(records_, id); }
   // Every node id in node_info order.
   const std::vector<ul::Term>& Nodes() const { return nodes_; }
 
@@ -80,20 +84,14 @@ class NodeModel {
   std::unordered_map<Key, std::vector<ul::Term>> children_;
   std::unordered_map<Key, ul::Term> parent_;
   std::unordered_map<Key, std::vector<CallArc>> arcs_;
-  std::unordered_map<Key, ul::Term> info_;
-  std::unordered_map<Key, int> selects_, records_;
+  std::unordered_map<Key, ul::Term> info_, classes_;
+  std::unordered_map<Key, int> selects_, records_, exported_;
   std::vector<ul::Term> nodes_;
 };
 
 // Node model: adds every node_info fact, moves each accept into its entry's place and redirects
 // the calls of an entry to its first accept, then builds the index.
 void DeriveNodes(ul::FactStore& store, NodeModel& model);
-
-// Composition: composes the system diagram and every nested diagram, lays each out, writes it
-// and resets the per-diagram state. False when a diagram fails (the run then ends with
-// "Abnormal termination."). A nested diagram whose name cannot be made unique is reported and
-// skipped; *skipped counts them.
-bool ComposeSystem(ul::FactStore& store, const NodeModel& model, int* skipped);
 
 // Layout stage, one diagram: writes the progress lines from "Sizing nodes ..." up to and
 // including "Writing diagram file ...", and gives the whole text of the version-7 diagram file

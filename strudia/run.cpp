@@ -1,0 +1,113 @@
+// The run of strudia.
+#include "strudia/run.h"
+
+#include "strudia/compose.h"
+#include "strudia/diagram_names.h"
+#include "strudia/model.h"
+#include "strudia/settings.h"
+#include "unitlib/fact_store.h"
+#include "unitlib/host.h"
+#include "unitlib/program.h"
+#include "unitlib/utility.h"
+
+namespace strudia {
+
+using ul::A;
+using ul::I;
+using ul::Term;
+
+namespace {
+
+void Say(std::string_view text) { ul::WriteLine(text); }
+
+// The position of the first "i=" (or "z=") in a field, ignoring letter case.
+std::size_t FindFlag(std::string_view field, char letter) {
+  for (std::size_t i = 0; i + 1 < field.size(); ++i) {
+    if ((field[i] | 0x20) == letter && field[i + 1] == '=') return i;
+  }
+  return std::string_view::npos;
+}
+
+void HandleFlag(ul::FactStore& store, std::string_view field) {
+  if (std::size_t at = FindFlag(field, 'i'); at != std::string_view::npos) {
+    ConsultNamedFile(store, field.substr(at + 2), "ini");
+  } else if (std::size_t at = FindFlag(field, 'z'); at != std::string_view::npos) {
+    ConsultNamedFile(store, field.substr(at + 2), "zoom");
+  } else if (field.find_first_of("tT") != std::string_view::npos) {
+    store.RemoveAll(Term::Struct("trace_mode", {Term::NewVar()}));
+    store.AddFront(Term::Struct("trace_mode", {I(1)}));
+    ul::SetTraceMode(true);
+  }
+}
+
+void ProcessFlags(ul::FactStore& store, std::string flags) {
+  std::string field, rest;
+  while (ul::NextField(flags, field, rest)) {
+    HandleFlag(store, field);
+    flags = std::move(rest);
+  }
+}
+
+void ReadInput(ul::FactStore& store, const std::string& input, const std::string& output) {
+  store.AddBack(Term::Struct("trace_mode", {I(0)}));
+  Say("Consulting input file " + input);
+  std::string text;
+  if (ul::IoError e = ul::CurrentHost().ReadFile(input, text); e != ul::IoError::kNone)
+    ul::FileError(e);
+  ul::ConsultText(store, text);
+  std::string dir, file;
+  ul::SplitPath(output, dir, file);
+  store.AddFront(Term::Struct("output_dir", {A(dir)}));
+  store.AddFront(Term::Struct("diagram_base", {A(file.empty() ? kSystemDiagram : file)}));
+}
+
+}  // namespace
+
+std::string WithDefaultExtension(std::string_view name, std::string_view ext) {
+  std::string out(name);
+  if (!out.empty() && out.find('.') == std::string::npos) out.append(ext);
+  return out;
+}
+
+bool Execute(const std::string& tail) {
+  ul::SetTraceMode(false);
+  std::string first, rest, second, flags;
+  if (!ul::NextField(tail, first, rest)) {
+    Say(kUsage);
+    ul::Halt(-2);
+  }
+  std::string input = WithDefaultExtension(first, kInputExtension), output;
+  if (ul::NextField(rest, second, flags)) output = WithDefaultExtension(second, kDiagramExtension);
+  else flags.clear();
+  Say("strudia " + input + "," + output + "," + flags);
+
+  ul::FactStore store;
+  ReadInput(store, input, output);
+  ProcessFlags(store, flags);
+  store.AddFront(Term::Struct("layout_parameters",
+                              {I(12), I(12), I(12), I(16), I(8), I(14), I(10), I(6), I(8), I(4)}));
+  ConsultDefaultZoom(store);
+  ConsultDefaultIni(store);
+  DiagramNames names;
+  names.CheckOutputName(store);
+  CompleteSettings(store);
+  if (ul::TraceMode()) {
+    Say("In execute, input file is " + input);
+    Say("In execute, output file is " + output);
+    Say("In execute, flags are " + flags);
+  }
+  NodeModel model;
+  DeriveNodes(store, model);
+  Say("Composing diagrams ...");
+  Settings settings(store);
+  Composer composer(store, model, settings, names);
+  if (!composer.ComposeSystem()) return false;
+  if (names.failures() != 0) ul::Halt(-2);
+  return true;
+}
+
+int Main(int argc, char** argv) {
+  return ul::RunProgram(argc, argv, Execute, ul::FailurePolicy{true, false, 254});
+}
+
+}  // namespace strudia

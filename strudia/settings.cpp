@@ -1,0 +1,289 @@
+// Settings files, zoom table, settings completion and the lookups of composition.
+#include "strudia/settings.h"
+
+#include <array>
+
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
+
+namespace strudia {
+
+using ul::A;
+using ul::I;
+using ul::Term;
+
+namespace {
+
+struct ZoomLevel {
+  std::int32_t level, page_w, page_h, char_w, char_h;
+};
+constexpr std::array<ZoomLevel, 5> kBuiltInZoom{{{1, 1822, 941, 6, 12},
+                                                 {2, 1166, 601, 6, 16},
+                                                 {3, 694, 358, 7, 9},
+                                                 {4, 583, 298, 7, 13},
+                                                 {5, 449, 231, 7, 12}}};
+
+Term ZoomFact(const ZoomLevel& z) {
+  return Term::Struct("zoom", {I(z.level), I(z.page_w), I(z.page_h), I(z.char_w), I(z.char_h)});
+}
+
+bool ValidZoom(Term t) {
+  Term level = t.Arg(1).Deref();
+  if (!level.IsInt() || level.AsInt() < 1 || level.AsInt() > 5) return false;
+  for (std::uint32_t i = 2; i <= 5; ++i) {
+    Term v = t.Arg(i).Deref();
+    if (!v.IsNumber() || v.AsFloat() <= 0) return false;
+  }
+  return true;
+}
+
+std::string Trimmed(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+void Say(std::string_view text) { ul::WriteLine(text); }
+
+// The default settings file of a kind: read from the first place it is found, or false.
+bool ConsultDefault(ul::FactStore& store, std::string_view file, std::string_view kind_word) {
+  Say("Consulting default " + std::string(kind_word) + " file: " + std::string(file));
+  std::string content;
+  try {
+    ul::SearchFile(std::string(file), content);
+  } catch (const ul::ProgramExit&) { return false; }
+  AddSettingsTerms(store, content);
+  store.AddFront(Term::Struct(std::string(kind_word) + "_file", {A(file)}));
+  return true;
+}
+
+const Term& Kinds() {
+  static const Term kinds[] = {A("package"), A("subprogram"), A("task")};
+  static const Term list = Term::List({kinds[0], kinds[1], kinds[2]});
+  return list;
+}
+
+// depth_limit(units, N) or expand_level(units, N): the first one becomes a fact for each unit
+// type that lacks that very value.
+void SpreadUnitsKey(ul::FactStore& store, std::string_view functor) {
+  Term n = Term::NewVar();
+  if (!store.RemoveFirst(Term::Struct(functor, {A("units"), n}))) return;
+  for (Term kind : ul::ListElements(Kinds())) {
+    Term fact = Term::Struct(functor, {kind, n});
+    if (!store.First(fact)) store.AddBack(fact);
+  }
+}
+
+// Every kind-list fact with the given word in place of a list moves to the back with the list.
+void ExpandKindWord(ul::FactStore& store, std::string_view functor, std::string_view word,
+                    const std::vector<ul::AtomId>& classes) {
+  Term d = Term::NewVar(), n = Term::NewVar(), r = Term::NewVar();
+  Term pattern = Term::Struct(functor, {d, n, r, A(word)});
+  Term found = store.CollectAll(Term::Struct("f", {d, n, r}), pattern);
+  store.RemoveAll(pattern);
+  std::vector<Term> list;
+  for (ul::AtomId c : classes) list.push_back(Term::Atom(c));
+  Term kinds = Term::List(list);
+  for (Term f : ul::ListElements(found))
+    store.AddBack(Term::Struct(functor, {f.Arg(1), f.Arg(2), f.Arg(3), kinds}));
+}
+
+void AddDefault(ul::FactStore& store, std::string_view functor, Term kind, std::int32_t value) {
+  if (!store.First(Term::Struct(functor, {kind, Term::NewVar()})))
+    store.AddBack(Term::Struct(functor, {kind, I(value)}));
+}
+
+std::vector<ul::AtomId> Interned(std::initializer_list<std::string_view> words) {
+  std::vector<ul::AtomId> out;
+  for (std::string_view w : words) out.push_back(ul::Intern(w));
+  return out;
+}
+
+bool SameName(Term key, Term name) { return ul::names_equal(key, name); }
+
+}  // namespace
+
+const std::vector<ul::AtomId>& AllClasses() {
+  static const std::vector<ul::AtomId> all =
+      Interned({"package", "task", "task_type", "subprogram", "generic", "object", "number", "type",
+                "subtype", "entry", "exception", "renaming", "instantiation"});
+  return all;
+}
+
+const std::vector<ul::AtomId>& UnitClasses() {
+  static const std::vector<ul::AtomId> units =
+      Interned({"package", "task", "task_type", "subprogram", "generic", "instantiation"});
+  return units;
+}
+
+void AddSettingsTerms(ul::FactStore& store, std::string_view text) {
+  ul::TermReader reader(text);
+  for (Term t = reader.Next(); !t.IsAtom(ul::atoms::kEndOfFile); t = reader.Next()) {
+    if (t.Is("zoom", 5) && !ValidZoom(t)) {
+      ul::WriteLine({A("WARNING: invalid zoom level ignored: "), t});
+      continue;
+    }
+    store.AddBack(t);
+  }
+}
+
+void ConsultNamedFile(ul::FactStore& store, std::string_view name, std::string_view kind_word) {
+  std::string trimmed = Trimmed(name);
+  std::string content;
+  if (trimmed.empty() || ul::CurrentHost().ReadFile(trimmed, content) != ul::IoError::kNone) {
+    Say("WARNING: can't open specified " + std::string(kind_word) + " file: " + std::string(name));
+    return;
+  }
+  Say("Consulting " + std::string(kind_word) + " file: " + trimmed);
+  AddSettingsTerms(store, content);
+  store.AddFront(Term::Struct(std::string(kind_word) + "_file", {A(trimmed)}));
+}
+
+void ConsultDefaultZoom(ul::FactStore& store) {
+  auto any_zoom = [&] {
+    return store.First(Term::Struct(
+        "zoom", {Term::NewVar(), Term::NewVar(), Term::NewVar(), Term::NewVar(), Term::NewVar()}));
+  };
+  if (!(store.First(Term::Struct("zoom_file", {Term::NewVar()})) && any_zoom())) {
+    if (!ConsultDefault(store, kDefaultZoomFile, "zoom")) {
+      Say("WARNING: can't consult roriviz.zom; using defaults");
+      for (const ZoomLevel& z : kBuiltInZoom) store.AddFront(ZoomFact(z));
+    }
+  }
+  for (const ZoomLevel& z : kBuiltInZoom) {
+    if (z.level > 4) break;
+    Term level = Term::Struct(
+        "zoom", {I(z.level), Term::NewVar(), Term::NewVar(), Term::NewVar(), Term::NewVar()});
+    if (store.First(level)) continue;
+    ul::WriteLine({A("WARNING: no zoom level "), I(z.level), A("; using the built-in one")});
+    store.AddBack(ZoomFact(z));
+  }
+}
+
+void ConsultDefaultIni(ul::FactStore& store) {
+  if (store.First(Term::Struct("ini_file", {Term::NewVar()}))) return;
+  if (!ConsultDefault(store, kDefaultIniFile, "ini"))
+    Say("WARNING: can't consult roriviz.ini; using defaults");
+}
+
+void CompleteSettings(ul::FactStore& store) {
+  SpreadUnitsKey(store, "depth_limit");
+  SpreadUnitsKey(store, "expand_level");
+  for (std::string_view functor : {"exported_kinds", "hidden_kinds"}) {
+    ExpandKindWord(store, functor, "all", AllClasses());
+    ExpandKindWord(store, functor, "units", UnitClasses());
+  }
+  const std::string_view kinds[] = {"system", "package", "subprogram", "task"};
+  for (std::string_view k : kinds) AddDefault(store, "depth_limit", A(k), 99);
+  for (std::string_view k : kinds) AddDefault(store, "expand_level", A(k), k == "system" ? 1 : 2);
+}
+
+// ---- Lookups ------------------------------------------------------------------------------
+
+bool Settings::KindList::Admits(Term entity_class) const {
+  Term c = entity_class.Deref();
+  if (!is_list || !c.IsAtom()) return false;
+  for (ul::AtomId a : classes)
+    if (c.Symbol() == a) return true;
+  return false;
+}
+
+Settings::Settings(ul::FactStore& store)
+    : depth_limits_(ReadLimits(store, "depth_limit")),
+      expand_levels_(ReadLimits(store, "expand_level")),
+      exported_(ReadRules(store, "exported_kinds")),
+      hidden_(ReadRules(store, "hidden_kinds")) {}
+
+std::vector<Settings::Limit> Settings::ReadLimits(ul::FactStore& store, std::string_view functor) {
+  std::vector<Limit> out;
+  store.ForEach(ul::Intern(functor), 2, [&](Term f) {
+    Term v = f.Arg(2).Deref();
+    if (v.IsNumber()) out.push_back({f.Arg(1).Deref(), v.AsFloat()});
+    return true;
+  });
+  return out;
+}
+
+std::vector<Settings::KindRule> Settings::ReadRules(ul::FactStore& store,
+                                                    std::string_view functor) {
+  std::vector<KindRule> out;
+  store.ForEach(ul::Intern(functor), 4, [&](Term f) {
+    Term range = f.Arg(3).Deref();
+    if (!range.Is(ul::atoms::kComma, 2) || !range.Arg(1).IsNumber() || !range.Arg(2).IsNumber())
+      return true;
+    KindRule rule{
+        f.Arg(1).Deref(), f.Arg(2).Deref(), range.Arg(1).AsFloat(), range.Arg(2).AsFloat(), {}};
+    Term kinds = f.Arg(4).Deref();
+    rule.kinds.is_list = kinds.IsNil() || kinds.IsList();
+    for (Term k : ul::ListElements(kinds)) {
+      if (k.Deref().IsAtom()) rule.kinds.classes.push_back(k.Deref().Symbol());
+    }
+    out.push_back(std::move(rule));
+    return true;
+  });
+  return out;
+}
+
+std::optional<double> Settings::FirstLimit(const std::vector<Limit>& limits, Term kind, Term name) {
+  for (Term key : {name, kind}) {
+    for (const Limit& l : limits)
+      if (SameName(l.key, key)) return l.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<double> Settings::DepthLimit(Term diagram_kind, Term diagram_name) const {
+  return FirstLimit(depth_limits_, diagram_kind, diagram_name);
+}
+
+std::optional<double> Settings::ExpandLevel(Term diagram_kind, Term diagram_name) const {
+  return FirstLimit(expand_levels_, diagram_kind, diagram_name);
+}
+
+const Settings::KindList* Settings::FirstRule(const std::vector<KindRule>& rules, Term diagram_kind,
+                                              Term diagram_name, Term node_type, Term node_name,
+                                              std::int32_t depth) {
+  const std::pair<Term, Term> keys[] = {{diagram_name, node_name},
+                                        {diagram_kind, node_name},
+                                        {diagram_name, node_type},
+                                        {diagram_kind, node_type}};
+  for (const auto& [dk, nk] : keys) {
+    for (const KindRule& r : rules) {
+      if (r.lo <= depth && depth <= r.hi && SameName(r.diagram_key, dk) && SameName(r.node_key, nk))
+        return &r.kinds;
+    }
+  }
+  return nullptr;
+}
+
+Settings::KindList Settings::Exported(Term diagram_kind, Term diagram_name, Term node_type,
+                                      Term node_name, std::int32_t depth) const {
+  if (const KindList* k =
+          FirstRule(exported_, diagram_kind, diagram_name, node_type, node_name, depth))
+    return *k;
+  KindList out;
+  std::string_view kind = diagram_kind.Deref().Text(), type = node_type.Deref().Text();
+  if (kind == "system") {
+    if (type == "package" && depth == 1) out.classes = UnitClasses();
+    if (type == "task") out.classes = {ul::Intern("entry")};
+  } else if (kind == "package" || kind == "subprogram" || kind == "task") {
+    out.classes = AllClasses();
+  }
+  return out;
+}
+
+Settings::KindList Settings::Hidden(Term diagram_kind, Term diagram_name, Term node_type,
+                                    Term node_name, std::int32_t depth) const {
+  if (const KindList* k =
+          FirstRule(hidden_, diagram_kind, diagram_name, node_type, node_name, depth))
+    return *k;
+  KindList out;
+  std::string_view kind = diagram_kind.Deref().Text();
+  if (kind != "system" && depth == 1 && ul::Identical(diagram_kind, node_type))
+    out.classes = AllClasses();
+  return out;
+}
+
+}  // namespace strudia
