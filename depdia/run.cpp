@@ -1,0 +1,313 @@
+// The run of depdia: the comma argument list, the flags, the settings files, the predefined-unit
+// file and the stages in their order.
+#include <algorithm>
+#include <stdexcept>
+
+#include "depdia/depdia.h"
+#include "unitlib/host.h"
+#include "unitlib/program.h"
+#include "unitlib/term_text.h"
+#include "unitlib/utility.h"
+
+namespace dep {
+
+using ul::Term;
+
+namespace {
+
+void Say(std::string_view a, std::string_view b = {}) {
+  ul::WriteLine(std::string(a) + std::string(b));
+}
+
+constexpr Zoom kBuiltInZoom[5] = {{1, 1822, 941, 6, 12},
+                                  {2, 1166, 601, 6, 16},
+                                  {3, 694, 358, 7, 9},
+                                  {4, 583, 298, 7, 13},
+                                  {5, 449, 231, 7, 12}};
+
+std::string Trim(std::string_view s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::size_t e = s.find_last_not_of(' ');
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// A settings or predefined-unit file: as named, else (a plain name) beside the program, then
+// along PATH. nullopt when found nowhere.
+std::optional<std::string> FindFile(const std::string& name) {
+  if (ul::FileExists(name)) return name;
+  if (name.find('/') != std::string::npos) return std::nullopt;
+  std::vector<std::string> dirs{ul::CurrentHost().ProgramDirectory()};
+  if (auto path = ul::CurrentHost().GetEnv("PATH")) {
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t colon = path->find(':', start);
+      dirs.push_back(path->substr(start, colon - start));
+      if (colon == std::string::npos) break;
+      start = colon + 1;
+    }
+  }
+  for (const std::string& d : dirs) {
+    if (d.empty()) continue;
+    std::string candidate = d.back() == '/' ? d + name : d + "/" + name;
+    if (ul::FileExists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+void ConsultInto(ul::FactStore& store, const std::string& path) {
+  std::string text;
+  if (ul::IoError e = ul::CurrentHost().ReadFile(path, text); e != ul::IoError::kNone)
+    ul::FileError(e);
+  ul::ConsultText(store, text);
+}
+
+// Whether key occurs in field, ignoring case; rest receives what follows its first occurrence.
+bool HasKey(const std::string& field, std::string_view key, std::string* rest = nullptr) {
+  std::string upper = ul::UpperText(field);
+  std::size_t at = upper.find(ul::UpperText(key));
+  if (at == std::string::npos) return false;
+  if (rest) *rest = field.substr(at + key.size());
+  return true;
+}
+
+}  // namespace
+
+bool Depdia::Execute(const std::string& tail) {
+  std::string first, rest;
+  if (!ul::NextField(tail, first, rest)) {
+    Say("usage: depdia parse_file_arg, [diag_file] {,flags}");
+    Say("");
+    ul::Halt(-2);
+  }
+  std::string input = ul::DefaultExtension(first, kParseExtension);
+  std::string second, flags, output;
+  if (ul::NextField(rest, second, flags)) {
+    if (!second.empty()) output = ul::DefaultExtension(second, kDiagramExtension);
+  } else {
+    flags = rest;
+  }
+  Say("depdia " + input + "," + output + "," + flags);
+  ProcessFlags(flags);
+
+  // The layout parameters stand ahead of any copy from a settings file; the values are fixed.
+  settings_.AddFront(
+      Term::Struct("layout_parameters", {ul::I(12), ul::I(12), ul::I(12), ul::I(16), ul::I(8),
+                                         ul::I(14), ul::I(10), ul::I(6), ul::I(8), ul::I(4)}));
+  ConsultDefault(false);
+  ConsultDefault(true);
+  LoadZoomTable();
+  LoadRootDirectives();
+  LoadPredefinedUnits();
+
+  std::string file_part;
+  ul::SplitPath(output, output_dir_, file_part);
+  diagram_base_ = file_part.empty() ? std::string(kDefaultDiagramName) : file_part;
+
+  ProcessInput(input);
+  DeclarationChecks();
+  Say("Merging nodes...");
+  Merge();
+  Say("Determining levels...");
+  DetermineLevels();
+  if (!source_lists_only_) WriteReport();
+  Say("Composing graph structure ...");
+  for (auto it = diagrams_.rbegin(); it != diagrams_.rend(); ++it) ProcessDiagram(*it);
+  return true;
+}
+
+void Depdia::ProcessFlags(std::string flags) {
+  std::string field, rest, value;
+  while (ul::NextField(flags, field, rest)) {
+    if (HasKey(field, "pd=", &value)) {
+      if (!value.empty() && value.back() != '/') value += '/';
+      parse_dir_ = value;
+      have_parse_dir_ = true;
+    } else if (HasKey(field, "i=", &value)) {
+      ConsultNamed(value, true);
+    } else if (HasKey(field, "z=", &value)) {
+      ConsultNamed(value, false);
+    } else if (HasKey(field, "t")) {
+      ul::SetTraceMode(true);
+    } else if (HasKey(field, "f")) {
+      Say("Option flag f:  only source file lists will be generated.");
+      source_lists_only_ = true;
+    } else if (HasKey(field, "s")) {
+      single_ = true;
+    } else if (HasKey(field, "n")) {
+      subunits_at_parent_ = true;
+    } else if (HasKey(field, "u")) {
+      omit_isolated_ = true;
+    } else {
+      Say("Unrecognized flag: ", field);
+    }
+    flags = rest;
+  }
+}
+
+void Depdia::ConsultNamed(const std::string& given, bool ini) {
+  std::string name = Trim(given);
+  std::string_view kind = ini ? "ini" : "zoom";
+  if (name.empty() || !ul::FileExists(name)) {
+    Say("WARNING: can not open specified " + std::string(kind) + " file: ", name);
+    return;
+  }
+  Say("Consulting " + std::string(kind) + " file: ", name);
+  ConsultInto(settings_, name);
+  (ini ? ini_read_ : zoom_read_) = true;
+}
+
+void Depdia::ConsultDefault(bool ini) {
+  if (ini && ini_read_) return;
+  if (!ini && zoom_read_ && settings_.Count("zoom", 5) > 0) return;
+  std::string name = ini ? "RORIVIZ.INI" : "RORIVIZ.ZOM";
+  Say(ini ? "Consulting default ini file: " : "Consulting default zoom file: ", name);
+  if (auto path = FindFile(name)) {
+    ConsultInto(settings_, *path);
+  } else if (ini) {
+    Say("WARNING: can not consult roriviz.ini; using defaults");
+  } else {
+    Say("WARNING: can not consult roriviz.zom; using defaults");
+    for (const Zoom& z : kBuiltInZoom) {
+      settings_.AddFront(Term::Struct(
+          "zoom",
+          {ul::I(z.level), ul::I(static_cast<int>(z.page_w)), ul::I(static_cast<int>(z.page_h)),
+           ul::I(static_cast<int>(z.char_w)), ul::I(static_cast<int>(z.char_h))}));
+    }
+  }
+  (ini ? ini_read_ : zoom_read_) = true;
+}
+
+// The zoom table: the first good fact of each level in store order. A fact that is not five
+// positive numbers with a level from 1 to 5 is ignored with a warning; a level 1 to 4 that no
+// good fact gives comes from the built-in table, so a layout always finds level 1.
+void Depdia::LoadZoomTable() {
+  zooms_.assign(std::begin(kBuiltInZoom), std::end(kBuiltInZoom));
+  bool seen[5] = {false, false, false, false, false};
+  settings_.ForEach(ul::Intern("zoom"), 5, [&](Term t) {
+    double v[5];
+    bool good = true;
+    for (int i = 0; i < 5; ++i) {
+      Term a = t.Arg(static_cast<std::uint32_t>(i + 1)).Deref();
+      if (!a.IsNumber() || a.AsFloat() <= 0) {
+        good = false;
+        break;
+      }
+      v[i] = a.AsFloat();
+    }
+    int level = good && t.Arg(1).Deref().IsInt() ? t.Arg(1).Deref().AsInt() : 0;
+    if (level < 1 || level > 5) {
+      Say("WARNING: bad zoom level ignored: ", ul::WritePlain(t));
+      return true;
+    }
+    if (!seen[level - 1])
+      zooms_[static_cast<std::size_t>(level - 1)] = {level, v[1], v[2], v[3], v[4]};
+    seen[level - 1] = true;
+    return true;
+  });
+}
+
+void Depdia::LoadRootDirectives() {
+  settings_.ForEach(ul::Intern("root_node"), 1, [&](Term t) {
+    Term arg = t.Arg(1).Deref();
+    Name n;
+    bool good = !arg.IsVar();
+    for (Term e : ul::ListElements(arg)) {
+      if (!e.Deref().IsAtomic()) good = false;
+      n.push_back(ul::TextOf(e.Deref()));
+    }
+    // An unset or malformed directive names no unit: the merge reports it and drops them all.
+    if (!good || n.empty()) n.clear();
+    root_directives_.push_back(n);
+    return true;
+  });
+}
+
+void Depdia::LoadPredefinedUnits() {
+  auto path = FindFile(std::string(kPredefinedUnitFile));
+  if (!path) {
+    Say("WARNING:  .std file not found, predefined units will be included");
+    return;
+  }
+  ul::FactStore store;
+  ConsultInto(store, *path);
+  store.ForEach(ul::Intern("compilation_unit"), 7, [&](Term t) {
+    Unit u;
+    for (Term e : ul::ListElements(t.Arg(1))) u.name.push_back(ul::TextOf(e.Deref()));
+    std::string cat = ul::TextOf(t.Arg(2).Deref()), cls = ul::TextOf(t.Arg(3).Deref()),
+                kind = ul::TextOf(t.Arg(4).Deref());
+    u.category = cat == "subunit"          ? Category::kSubunit
+                 : cat == "library_unit_b" ? Category::kLibraryUnitB
+                                           : Category::kLibraryUnit;
+    u.cls = cls == "subprogram" ? UnitClass::kSubprogram
+            : cls == "generic"  ? UnitClass::kGeneric
+            : cls == "task"     ? UnitClass::kTask
+                                : UnitClass::kPackage;
+    u.kind = kind == "body"       ? UnitKind::kBody
+             : kind == "instance" ? UnitKind::kInstance
+                                  : UnitKind::kSpec;
+    u.source = ul::TextOf(t.Arg(5).Deref());
+    u.predefined = u.source == kPredefinedSource;
+    Term attrs = t.Arg(7);
+    for (Term a : ul::ListElements(attrs)) {
+      Term p = a.Deref();
+      if (p.Is(ul::atoms::kComma, 2) && ul::TextOf(p.Arg(1).Deref()) == "subprogram_kind")
+        u.subprogram_kind = ul::TextOf(p.Arg(2).Deref());
+    }
+    if (!u.name.empty()) AddUnit(std::move(u));
+    return true;
+  });
+}
+
+// ---- Names ---------------------------------------------------------------------------------
+
+std::string NameKey(const Name& n) {
+  std::string k;
+  for (const std::string& s : n) {
+    k += s;
+    k += '\x1f';
+  }
+  return k;
+}
+
+std::string UpperKey(const Name& n) { return ul::UpperText(NameKey(n)); }
+
+std::string PlainName(const Name& n) {
+  std::vector<Term> atoms;
+  for (const std::string& s : n) atoms.push_back(Term::Atom(s));
+  return ul::WritePlain(Term::List(atoms));
+}
+
+std::string DottedName(const Name& n) {
+  std::string s;
+  for (std::size_t i = 0; i < n.size(); ++i) s += (i ? "." : "") + n[i];
+  return s;
+}
+
+bool IsProperPrefix(const Name& prefix, const Name& n) {
+  return n.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), n.begin());
+}
+
+std::string_view ClassWord(UnitClass c) {
+  switch (c) {
+    case UnitClass::kPackage: return "package";
+    case UnitClass::kSubprogram: return "subprogram";
+    case UnitClass::kGeneric: return "generic";
+    case UnitClass::kTask: return "task";
+    case UnitClass::kMissingUnit: return "missing_unit";
+    case UnitClass::kDiagramReference: return "diagram_reference";
+  }
+  return "";
+}
+
+std::string_view KindWord(UnitKind k) {
+  switch (k) {
+    case UnitKind::kSpec: return "spec";
+    case UnitKind::kBody: return "body";
+    case UnitKind::kInstance: return "instance";
+    case UnitKind::kUnset: return "";
+  }
+  return "";
+}
+
+}  // namespace dep
