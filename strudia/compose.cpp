@@ -125,6 +125,8 @@ Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expa
   // Makes the node's record; a node with children becomes a frame, a leaf a finished tree.
   auto enter = [&](Term x, std::int32_t depth) -> Term {
     std::vector<Term> children = ChildrenToCompose(x, depth, kind, name);
+    std::erase_if(children,
+                  [&](Term c) { return KeyOf(c) == KeyOf(x) || on_path.count(KeyOf(c)) != 0; });
     Term ref = NodeRecord(x, depth, kind, name, expanded);
     if (children.empty()) return ref;
     on_path.insert(KeyOf(x));
@@ -136,7 +138,6 @@ Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expa
     Frame& top = stack.back();
     if (top.next < top.children.size()) {
       Term child = top.children[top.next++];
-      if (on_path.count(KeyOf(child)) != 0) continue;
       std::int32_t depth = top.depth + 1;
       Term tree = enter(child, depth);
       if (tree.IsValid()) stack.back().trees.push_back(tree);
