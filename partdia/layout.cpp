@@ -177,31 +177,33 @@ bool RandomForms::Build(Arrangement& out) {
 }
 
 Geometry::Size Geometry::LabelSize(int node) {
+  Size& known = node_labels_[static_cast<std::size_t>(node)];
+  if (known.w >= 0) return known;
   const std::string& text = model_.nodes[static_cast<std::size_t>(node)].label;
   auto it = label_sizes_.find(text);
   if (it == label_sizes_.end())
     it = label_sizes_.emplace(text, Size{TextWidth(text), kTextHeight}).first;
-  return it->second;
+  known = it->second;
+  return known;
 }
 
 void Geometry::PrelimSizeUp(const std::vector<Item>& items) {
   for (const Item& item : items) {
     LabelSize(item.node);
     for (int leaf : item.leaves) {
-      if (leaf_sizes_.count(leaf)) continue;
+      Size& size = leaf_sizes_[static_cast<std::size_t>(leaf)];
+      if (size.w >= 0) continue;
       Size l = LabelSize(leaf);
-      leaf_sizes_.emplace(leaf,
-                          Size{geom::Round(l.w + 2 * s_.P(9)), geom::Round(l.h + 2 * s_.P(10))});
+      size = Size{geom::Round(l.w + 2 * s_.P(9)), geom::Round(l.h + 2 * s_.P(10))};
     }
   }
 }
 
-Box Geometry::SizeLeaf(int node, bool& exported_in_column) {
+Box Geometry::SizeLeaf(int node) const {
   Box b;
   b.node = node;
-  auto it = leaf_sizes_.find(node);
-  Size size = it != leaf_sizes_.end() ? it->second : Size{};
-  Size label = LabelSize(node);
+  Size size = leaf_sizes_[static_cast<std::size_t>(node)];
+  Size label = node_labels_[static_cast<std::size_t>(node)];
   b.label_w = label.w;
   b.label_h = label.h;
   b.height = size.h;
@@ -214,50 +216,55 @@ Box Geometry::SizeLeaf(int node, bool& exported_in_column) {
   } else {
     b.width = size.w;
   }
-  if (model_.exported[static_cast<std::size_t>(node)]) exported_in_column = true;
   return b;
 }
 
-Laid Geometry::Extent(const std::vector<Item>& items, const Arrangement& a) {
-  Laid laid;
-  std::vector<double> group_widths, group_heights;
+Geometry::Size Geometry::Measure(const std::vector<Item>& items, const Arrangement& a,
+                                 Laid* out) const {
+  // Sums and largest values are taken from the front, the first of equal largest ones kept.
+  double diagram_w = 0, diagram_h = 0;
   for (const std::vector<int>& members : a.groups) {
     GroupBox g;
-    std::vector<double> heights;
-    std::vector<std::pair<double, double>> pairs;
+    double group_h = 0, pair_w = 0, pair_o = 0;
+    bool first_sub = true;
     for (int index : members) {
       const Item& item = items[static_cast<std::size_t>(index)];
       SubBox sub;
       sub.item = index;
       std::size_t next_leaf = 0;
-      std::vector<double> col_widths, widened, col_heights;
-      for (int count : a.columns[static_cast<std::size_t>(index)]) {
+      double inner_w = 0, inner_widened = 0, inner_h = 0, overhang = 0;
+      const std::vector<int>& columns = a.columns[static_cast<std::size_t>(index)];
+      for (std::size_t ci = 0; ci < columns.size(); ++ci) {
+        int count = columns[ci];
         ColumnBox c;
         bool exported = false;
-        std::vector<double> widths;
-        double height = 0;
+        double width = 0, height = 0;
         for (int i = 0; i < count; ++i) {
-          c.leaves.push_back(SizeLeaf(item.leaves[next_leaf++], exported));
-          widths.push_back(c.leaves.back().Span());
-          height += c.leaves.back().height;
+          int node = item.leaves[next_leaf++];
+          Box leaf = SizeLeaf(node);
+          if (model_.exported[static_cast<std::size_t>(node)]) exported = true;
+          width = geom::Max(width, leaf.Span());
+          height += leaf.height;
+          if (out) c.leaves.push_back(leaf);
         }
-        c.width = geom::MaxList(widths);
+        c.width = width;
         c.height = height + (std::max(count, 1) - 1) * s_.P(8);
         c.widened = exported ? geom::Round(1.25 * c.width) : c.width;
-        col_widths.push_back(c.width);
-        widened.push_back(c.widened);
-        col_heights.push_back(c.height);
-        sub.columns.push_back(std::move(c));
+        inner_w += c.width;
+        inner_widened += c.widened;
+        inner_h = geom::Max(inner_h, c.height);
+        if (ci == 0) overhang = c.widened - c.width;
+        if (out) sub.columns.push_back(std::move(c));
       }
-      double gaps = (std::max<double>(static_cast<double>(sub.columns.size()), 1) - 1) * s_.P(7);
-      sub.inner_w = geom::SumList(col_widths) + gaps;
-      double inner_widened = geom::SumList(widened) + gaps;
-      sub.inner_h = geom::MaxList(col_heights);
-      sub.overhang = sub.columns.empty() ? 0 : sub.columns[0].widened - sub.columns[0].width;
+      double gaps = (std::max<double>(static_cast<double>(columns.size()), 1) - 1) * s_.P(7);
+      sub.inner_w = inner_w + gaps;
+      sub.inner_h = inner_h;
+      sub.overhang = overhang;
+      inner_widened += gaps;
 
       Box& b = sub.box;
       b.node = item.node;
-      Size label = LabelSize(item.node);
+      Size label = node_labels_[static_cast<std::size_t>(item.node)];
       b.label_w = label.w;
       b.label_h = label.h;
       double base = geom::Round(geom::Max(label.w, sub.inner_w) + 2 * s_.P(5));
@@ -272,22 +279,32 @@ Laid Geometry::Extent(const std::vector<Item>& items, const Arrangement& a) {
         b.width = base;
       }
       sub.pair_w = b.Span() + inner_widened - sub.inner_w;
-      heights.push_back(b.height);
-      pairs.emplace_back(sub.pair_w, sub.overhang);
-      g.subs.push_back(std::move(sub));
+      group_h += b.height;
+      if (first_sub || sub.pair_w > pair_w) {
+        pair_w = sub.pair_w;
+        pair_o = sub.overhang;
+      }
+      first_sub = false;
+      if (out) g.subs.push_back(std::move(sub));
     }
-    g.height = geom::SumList(heights) +
-               (std::max<double>(static_cast<double>(members.size()), 1) - 1) * s_.P(4);
-    auto [w, o] = geom::MaxPair(pairs);
-    g.width = w;
-    g.overhang = o;
-    group_widths.push_back(g.width);
-    group_heights.push_back(g.height);
-    laid.groups.push_back(std::move(g));
+    g.height = group_h + (std::max<double>(static_cast<double>(members.size()), 1) - 1) * s_.P(4);
+    g.width = pair_w;
+    g.overhang = pair_o;
+    diagram_w += g.width;
+    diagram_h = geom::Max(diagram_h, g.height);
+    if (out) out->groups.push_back(std::move(g));
   }
-  laid.width = geom::SumList(group_widths) +
-               (std::max<double>(static_cast<double>(a.groups.size()), 1) - 1) * s_.P(3);
-  laid.height = geom::MaxList(group_heights);
+  diagram_w += (std::max<double>(static_cast<double>(a.groups.size()), 1) - 1) * s_.P(3);
+  if (out) {
+    out->width = diagram_w;
+    out->height = diagram_h;
+  }
+  return Size{diagram_w, diagram_h};
+}
+
+Laid Geometry::Extent(const std::vector<Item>& items, const Arrangement& a) const {
+  Laid laid;
+  Measure(items, a, &laid);
   return laid;
 }
 
@@ -383,37 +400,33 @@ void Geometry::Locate(Laid& laid, double x, double y) const {
   }
 }
 
-bool Geometry::Evaluate(const Mapping& m, const Laid& laid, bool& have_best, Laid& best,
-                        Mapping& best_map) {
+bool Geometry::Evaluate(const Mapping& m, Size size, const Arrangement& a, Best& best) const {
   if (m.zoom == 4) return true;
-  auto aspect_of = [](const Laid& l) { return l.height > 0 ? l.width / l.height : 0.0; };
-  double aspect = aspect_of(laid);
+  auto aspect_of = [](Size z) { return z.h > 0 ? z.w / z.h : 0.0; };
+  double aspect = aspect_of(size);
   if (m.zoom == 3) {
     double r3 = PageAspect(s_.zoom.at(3));
     if (std::fabs(r3 - aspect) / r3 < 0.38) return true;
   }
-  bool better = !have_best;
+  bool better = !best.found;
   if (!better) {
-    if (m.zoom > best_map.zoom) {
+    if (m.zoom > best.map.zoom) {
       better = true;
-    } else if (m.zoom == best_map.zoom) {
+    } else if (m.zoom == best.map.zoom) {
       double rz = PageAspect(s_.zoom.at(m.zoom));
-      better = std::fabs(rz - aspect) < std::fabs(rz - aspect_of(best));
+      better = std::fabs(rz - aspect) < std::fabs(rz - aspect_of(best.size));
     }
   }
-  if (better) {
-    best = laid;
-    best_map = m;
-    have_best = true;
-  }
+  if (better) best = Best{true, a, size, m};
   return false;
 }
 
 std::optional<std::pair<Laid, Mapping>> Geometry::DoLayout(const std::vector<Item>& items) {
   auto end_line = [] { ul::WriteText(ul::kStandardOutput, ul::kLineEnd); };
-  bool have_best = false;
-  Laid best;
-  Mapping best_map;
+  auto chosen = [&](const Arrangement& a, const Mapping& m) {
+    return std::optional<std::pair<Laid, Mapping>>{std::pair{Extent(items, a), m}};
+  };
+  Best best;
   // Standard phase.
   const int n = static_cast<int>(items.size());
   int m = 0;
@@ -424,13 +437,14 @@ std::optional<std::pair<Laid, Mapping>> Geometry::DoLayout(const std::vector<Ite
   if (n != 1 && n > 0) limits.push_back(at_least_one(WholeUp(static_cast<double>(m) / n)));
   if (m > 2) limits.push_back(at_least_one(WholeUp(static_cast<double>(m) / n / 2)));
   for (int limit : limits) {
-    Laid laid = Extent(items, StandardForm(items, limit));
-    std::optional<Mapping> map = MapToZoom(s_, laid.width, laid.height);
+    Arrangement a = StandardForm(items, limit);
+    Size size = Measure(items, a, nullptr);
+    std::optional<Mapping> map = MapToZoom(s_, size.w, size.h);
     if (!map) continue;
     Trace("After standard form, zoom is ", map->zoom);
-    if (Evaluate(*map, laid, have_best, best, best_map)) {
+    if (Evaluate(*map, size, a, best)) {
       end_line();
-      return std::pair{std::move(laid), *map};
+      return chosen(a, *map);
     }
   }
   // Random phase.
@@ -440,8 +454,8 @@ std::optional<std::pair<Laid, Mapping>> Geometry::DoLayout(const std::vector<Ite
   Arrangement a;
   int count = 0;
   while (forms.Next(a)) {
-    Laid laid = Extent(items, a);
-    std::optional<Mapping> map = MapToZoom(s_, laid.width, laid.height);
+    Size size = Measure(items, a, nullptr);
+    std::optional<Mapping> map = MapToZoom(s_, size.w, size.h);
     if (!map) continue;
     int v = count++;
     Trace("After random form, zoom is ", map->zoom);
@@ -451,18 +465,18 @@ std::optional<std::pair<Laid, Mapping>> Geometry::DoLayout(const std::vector<Ite
       Trace("Random_form was executed ", v);
       break;
     }
-    if (Evaluate(*map, laid, have_best, best, best_map)) {
+    if (Evaluate(*map, size, a, best)) {
       end_line();
       Trace("Random_form was executed ", v);
-      return std::pair{std::move(laid), *map};
+      return chosen(a, *map);
     }
   }
   if (count < 16) {
     Trace("Random_form was executed ", count);
     end_line();
   }
-  if (!have_best) return std::nullopt;
-  return std::pair{std::move(best), best_map};
+  if (!best.found) return std::nullopt;
+  return chosen(best.arrangement, best.map);
 }
 
 }  // namespace partdia

@@ -110,11 +110,15 @@ class RandomForms {
 // Everything that sizing and location read about the nodes of one run.
 class Geometry {
  public:
-  Geometry(const Model& model, const Settings& settings) : model_(model), s_(settings) {}
+  Geometry(const Model& model, const Settings& settings)
+      : model_(model),
+        s_(settings),
+        node_labels_(model.nodes.size(), Size{-1, -1}),
+        leaf_sizes_(model.nodes.size(), Size{-1, -1}) {}
   // Label and leaf sizes of the nodes of a composed diagram (each text measured once a run).
   void PrelimSizeUp(const std::vector<Item>& items);
   // The sized layout tree of an arrangement.
-  Laid Extent(const std::vector<Item>& items, const Arrangement& a);
+  Laid Extent(const std::vector<Item>& items, const Arrangement& a) const;
   // Gives the nodes of each group, and the leaves of each column, one width.
   void EqualizeWidths(Laid& laid) const;
   // Positions of every element, the diagram's top-left corner at (x, y).
@@ -129,15 +133,25 @@ class Geometry {
   struct Size {
     double w = 0, h = 0;
   };
+  // The best candidate of a search that was not accepted.
+  struct Best {
+    bool found = false;
+    Arrangement arrangement;
+    Size size;
+    Mapping map;
+  };
   Size LabelSize(int node);
-  Box SizeLeaf(int node, bool& exported_in_column);
+  Box SizeLeaf(int node) const;
+  // Width and height of an arrangement; the sized tree too when `out` is given.
+  Size Measure(const std::vector<Item>& items, const Arrangement& a, Laid* out) const;
   void LocateLeaf(Box& b, double x, double y, double column_top, int column_index) const;
-  bool Evaluate(const Mapping& m, const Laid& laid, bool& have_best, Laid& best, Mapping& best_map);
+  // Whether a candidate is accepted; when not, it becomes the best one when it is better.
+  bool Evaluate(const Mapping& m, Size size, const Arrangement& a, Best& best) const;
 
   const Model& model_;
   const Settings& s_;
-  std::unordered_map<std::string, Size> label_sizes_;
-  std::unordered_map<int, Size> leaf_sizes_;
+  std::unordered_map<std::string, Size> label_sizes_;  // per distinct text, for the run
+  std::vector<Size> node_labels_, leaf_sizes_;  // per node; a width below 0: not yet measured
 };
 
 }  // namespace partdia
