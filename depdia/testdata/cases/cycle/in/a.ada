@@ -1,0 +1,3 @@
+with B;
+package A is
+end A;

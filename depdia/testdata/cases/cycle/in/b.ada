@@ -1,0 +1,3 @@
+with A;
+package B is
+end B;

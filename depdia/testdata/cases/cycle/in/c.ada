@@ -1,0 +1,5 @@
+with A;
+procedure C is
+begin
+  null;
+end C;

@@ -1,0 +1,4 @@
+procedure Early is
+begin
+   null;
+end Early;

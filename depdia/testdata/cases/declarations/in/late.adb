@@ -1,0 +1,6 @@
+with Orphan, EARLY;
+use Orphan.Inner, Orphan;
+procedure late is
+begin
+   null;
+end late;

@@ -1,0 +1,2 @@
+generic
+function Nobody return Integer;

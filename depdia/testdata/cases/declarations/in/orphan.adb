@@ -1,0 +1,2 @@
+package body Orphan is
+end Orphan;

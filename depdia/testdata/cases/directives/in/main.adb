@@ -1,0 +1,5 @@
+with Shared, TEXT_IO;
+procedure Main is
+begin
+   null;
+end Main;

@@ -1,0 +1,2 @@
+package lonely is
+end lonely;

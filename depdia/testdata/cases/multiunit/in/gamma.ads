@@ -1,0 +1,3 @@
+with Alpha;
+package Gamma is
+end Gamma;

@@ -1,0 +1,5 @@
+package Alpha is
+end Alpha;
+with Xray;
+package Beta is
+end Beta;

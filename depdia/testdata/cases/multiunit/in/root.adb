@@ -1,0 +1,5 @@
+with Gamma, Beta;
+procedure Root is
+begin
+   null;
+end Root;

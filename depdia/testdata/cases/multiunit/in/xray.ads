@@ -1,0 +1,2 @@
+package Xray is
+end Xray;

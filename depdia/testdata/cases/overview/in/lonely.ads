@@ -1,0 +1,2 @@
+package LONELY is
+end LONELY;

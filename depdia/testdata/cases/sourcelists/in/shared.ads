@@ -1,0 +1,2 @@
+package Shared is
+end Shared;

@@ -1,0 +1,3 @@
+with Util;
+package Helper is
+end Helper;

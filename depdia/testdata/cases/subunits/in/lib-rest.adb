@@ -1,0 +1,5 @@
+separate (Lib)
+task body Rest is
+begin
+   null;
+end Rest;

@@ -1,0 +1,5 @@
+separate (Lib.Work)
+procedure Deep is
+begin
+   null;
+end Deep;

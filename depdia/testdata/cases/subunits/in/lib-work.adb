@@ -1,0 +1,7 @@
+with Helper;
+separate (Lib)
+procedure Work is
+   procedure Deep is separate;
+begin
+   null;
+end Work;

@@ -1,0 +1,4 @@
+package Lib is
+   procedure Work;
+   task Rest;
+end Lib;

@@ -1,0 +1,5 @@
+with Lib;
+procedure Main is
+begin
+   Lib.Work;
+end Main;

@@ -1,0 +1,3 @@
+package Util is
+   X : Integer;
+end Util;
