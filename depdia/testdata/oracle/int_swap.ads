@@ -1,0 +1,2 @@
+with Swap;
+procedure Int_Swap is new Swap (Integer);

@@ -1,0 +1,6 @@
+with App, Calendar;
+procedure Other is
+   T : Calendar.Time := Calendar.Clock;
+begin
+   App;
+end Other;

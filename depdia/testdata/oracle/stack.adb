@@ -1,0 +1,6 @@
+package body Stack is
+   procedure Push (X : Item) is
+   begin
+      null;
+   end Push;
+end Stack;

@@ -1,0 +1,4 @@
+with Stack;
+package Store is
+   package Int_Stack is new Stack (Integer);
+end Store;

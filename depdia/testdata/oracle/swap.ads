@@ -1,0 +1,3 @@
+generic
+   type T is private;
+procedure Swap (A, B : in out T);

@@ -1,0 +1,3 @@
+package body Util is
+   procedure Log is separate;
+end Util;
