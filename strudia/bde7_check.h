@@ -60,7 +60,9 @@ inline Summary Check(std::string_view text) {
     for (std::size_t k = 1; k < m.size(); ++k) groups.push_back(std::atol(m[k].str().c_str()));
     return groups;
   };
-  const std::regex count("[1-9][0-9]*");
+  static const std::regex count("[1-9][0-9]*"), number_symbol("([0-9]+) ([0-9]+)"),
+      centre("-?[0-9]+  -?[0-9]+"), size("[0-9]+ [0-9]+"), label_offset("0 -?[0-9]+"),
+      arc_ends("0:([0-9]+) 0:([0-9]+)"), arc_code("7 [123] 0");
   auto text_part = [&](const char* what) {
     std::string line;
     if (!next(line)) return fail(std::string("missing ") + what);
@@ -82,21 +84,21 @@ inline Summary Check(std::string_view text) {
       return s;
     }
     if (line == "1") {
-      auto head = expect(std::regex("([0-9]+) ([0-9]+)"), "number and symbol");
+      auto head = expect(number_symbol, "number and symbol");
       if (!head) return s;
       if ((*head)[0] != s.nodes + 1) fail("node numbers out of order");
       if (!codes.count((*head)[1])) fail("unknown symbol code");
       ++s.nodes;
-      if (!expect(std::regex("-?[0-9]+  -?[0-9]+"), "centre")) return s;
-      if (!expect(std::regex("[0-9]+ [0-9]+"), "size")) return s;
-      auto parent = expect(std::regex("([0-9]+) ([0-9]+)"), "parent and flags");
+      if (!expect(centre, "centre")) return s;
+      if (!expect(size, "size")) return s;
+      auto parent = expect(number_symbol, "parent and flags");
       if (!parent) return s;
       if ((*parent)[0] >= s.nodes) fail("parent is not an earlier node");
       if (!next(line)) return s;
       if (line == "1 49") {
         if (!next(line) || line.empty()) fail("no label text");
         s.labels.push_back(line);
-        if (!expect(std::regex("0 -?[0-9]+"), "label offset")) return s;
+        if (!expect(label_offset, "label offset")) return s;
       } else if (line != "0") {
         fail("bad label part");
       } else {
@@ -106,11 +108,11 @@ inline Summary Check(std::string_view text) {
     } else if (line == "2") {
       if (!next(line) || line != std::to_string(s.arcs + 1)) fail("arc numbers out of order");
       ++s.arcs;
-      auto ends = expect(std::regex("0:([0-9]+) 0:([0-9]+)"), "arc ends");
+      auto ends = expect(arc_ends, "arc ends");
       if (!ends) return s;
       for (long n : *ends)
         if (n < 1 || n > s.nodes) fail("arc end is not a node");
-      if (!expect(std::regex("7 [123] 0"), "arc code")) return s;
+      if (!expect(arc_code, "arc code")) return s;
       if (!next(line) || line != "0") fail("no arc line 5");
       text_part("arc text");
     } else if (line == "9") {
