@@ -51,7 +51,14 @@ void Depdia::ProcessDiagram(Diagram& d) {
     Say("Writing diagram file ...");
     std::string text = DiagramText(d);
     // The top-level diagram replaces a file of its name; every other name was made free.
-    WriteOut(path, text, d.top ? ul::WriteMode::kReplace : ul::WriteMode::kExclusive);
+    ul::IoError e = ul::CurrentHost().WriteFile(
+        path, text, d.top ? ul::WriteMode::kReplace : ul::WriteMode::kExclusive);
+    if (e == ul::IoError::kNone) return;
+    if (e != ul::IoError::kDiskFull) ul::FileError(e);  // the file could not be created
+    // Written part-way: what reached the disk goes, the other diagrams still come.
+    if (!d.top) ul::CurrentHost().RemoveFile(path);
+    Say("ERROR:  Diagram file " + path + " not written: ", ul::FileErrorText(e));
+    final_status_ = 254;
   } catch (const ul::ProgramExit&) { throw; } catch (const std::exception& e) {
     // One diagram lost is reported; the others still come.
     Say("ERROR:  Diagram " + path + " not written: ", e.what());
