@@ -7,6 +7,7 @@
 #include "partdia/layout.h"
 #include "partdia/run.h"
 #include "partdia/writer.h"
+#include "unitlib/host_memory.h"
 
 namespace partdia {
 namespace {
@@ -163,6 +164,42 @@ TEST(PartdiaGeometry, RandomFormCandidates) {
             (std::vector<std::string>{"[00][0]", "[00][0]", "[000]", "[00][0]"}));
   // Two nodes: one group; the column choice of the last node varies first.
   EXPECT_EQ(Candidates({4, 4}, 4), (std::vector<std::string>{"[11]", "[12]", "[21]", "[22]"}));
+}
+
+TEST(PartdiaGeometry, SearchStopsAtTheSixteenthRandomCandidate) {
+  // Ten nodes of four leaves each; pages at levels 4 and 3 too small to accept anything.
+  std::vector<NodeInfo> nodes;
+  std::vector<int> parents;
+  std::vector<Item> items;
+  for (int i = 0; i < 10; ++i) {
+    Item item;
+    item.node = static_cast<int>(nodes.size());
+    nodes.push_back(Node("N" + std::to_string(i), NodeKind::kPackage));
+    parents.push_back(-1);
+    for (int k = 0; k < 4; ++k) {
+      item.leaves.push_back(static_cast<int>(nodes.size()));
+      nodes.push_back(Node("L", NodeKind::kData));
+      parents.push_back(item.node);
+    }
+    items.push_back(item);
+  }
+  Model m = MakeModel(nodes, parents);
+  Settings s = Defaults();
+  s.zoom[4] = {1, 1, 7, 13};
+  s.zoom[3] = {1, 1, 7, 9};
+  Geometry g(m, s);
+  g.PrelimSizeUp(items);
+  ul::MemoryHost host;
+  ul::ScopedHost scoped(host);
+  auto result = g.DoLayout(items);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(host.out, std::string(16, '.') + "\r\n");
+  EXPECT_EQ(result->second.zoom, 2);
+
+  // Without the zoom levels that the search needs, no candidate can be mapped.
+  s.zoom.erase(2);
+  host.out.clear();
+  EXPECT_FALSE(g.DoLayout(items));
 }
 
 TEST(PartdiaNames, UniqueNames) {
