@@ -155,6 +155,8 @@ class Depdia {
   void AddDepFront(std::size_t i);
   int NewNode(const Name& name, bool reference, bool task);
   bool HasRecord(const Name& n) const;
+  // The node of a subunit's parent (its name less the last), names compared ignoring case.
+  int ParentNode(const Name& subunit) const;
 
   // Partition and levels.
   void DetermineLevels();
@@ -198,6 +200,7 @@ class Depdia {
   // Nodes and graph.
   std::vector<Node> nodes_;  // index = number - 1
   std::unordered_map<std::string, int> node_by_key_;  // unit and missing-unit nodes
+  std::unordered_map<std::string, int> node_by_upper_;  // the first of a name ignoring case
   std::vector<std::vector<int>> targets_;  // per node: dependency targets, store order, deduped
   std::vector<std::vector<int>> dependents_;  // per node: depending nodes
   std::vector<char> is_subunit_;

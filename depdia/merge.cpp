@@ -47,6 +47,12 @@ bool Depdia::HasRecord(const Name& n) const {
   return false;
 }
 
+int Depdia::ParentNode(const Name& subunit) const {
+  Name parent(subunit.begin(), subunit.end() - 1);
+  auto it = node_by_upper_.find(UpperKey(parent));
+  return it == node_by_upper_.end() ? -1 : it->second;
+}
+
 int Depdia::NewNode(const Name& name, bool reference, bool task) {
   Node n;
   n.name = name;
@@ -54,7 +60,10 @@ int Depdia::NewNode(const Name& name, bool reference, bool task) {
   n.reference = reference;
   SizeNode(n, task);
   nodes_.push_back(std::move(n));
-  if (!reference) node_by_key_.emplace(NameKey(name), static_cast<int>(nodes_.size()) - 1);
+  if (!reference) {
+    node_by_key_.emplace(NameKey(name), static_cast<int>(nodes_.size()) - 1);
+    node_by_upper_.emplace(UpperKey(name), static_cast<int>(nodes_.size()) - 1);
+  }
   return static_cast<int>(nodes_.size()) - 1;
 }
 
@@ -252,8 +261,9 @@ void Depdia::BuildGraph() {
     Name prefix;
     for (std::size_t k = 0; k + 1 < u.name.size(); ++k) {
       prefix.push_back(u.name[k]);
-      int p = node_of(prefix);
-      if (p >= 0) subs[static_cast<std::size_t>(p)].push_back(static_cast<std::size_t>(self));
+      auto p = node_by_upper_.find(UpperKey(prefix));
+      if (p != node_by_upper_.end())
+        subs[static_cast<std::size_t>(p->second)].push_back(static_cast<std::size_t>(self));
     }
   }
   for (std::size_t v = 0; v < n; ++v)

@@ -258,14 +258,10 @@ void Depdia::WriteArgumentFile(Diagram& d) {
         if (!subprogram) e.missing = Wait::kDecl;
       }
     } else if (e.tag == Tag::kSubunit && !named.count(NameKey(e.name))) {
-      Name parent = e.name;
-      parent.pop_back();
-      auto p = node_by_key_.find(NameKey(parent));
+      int parent = ParentNode(e.name);
       std::size_t found = entries.size();
-      if (p != node_by_key_.end()) {
-        if (auto b = body_entry.find(p->second); b != body_entry.end()) found = b->second;
-        else if (auto s = sub_entry.find(p->second); s != sub_entry.end()) found = s->second;
-      }
+      if (auto b = body_entry.find(parent); b != body_entry.end()) found = b->second;
+      else if (auto s = sub_entry.find(parent); s != sub_entry.end()) found = s->second;
       if (found < entries.size()) e.needs_entry = static_cast<int>(found);
       else e.missing = Wait::kParent;
     }

@@ -298,11 +298,9 @@ void Depdia::SubunitRule(Diagram& d) {
     int level;  // the level the targets are pushed to
   };
   for (int s : subs) {
-    Name parent = nodes_[static_cast<std::size_t>(s)].name;
-    parent.pop_back();
     int l = level(s);
-    auto it = node_by_key_.find(NameKey(parent));
-    if (it != node_by_key_.end() && d.Has(it->second)) l = level(it->second);
+    int parent = ParentNode(nodes_[static_cast<std::size_t>(s)].name);
+    if (parent >= 0 && d.Has(parent)) l = level(parent);
     d.MoveToBack(s, l);
     std::vector<Frame> stack;
     stack.push_back(Frame{lower_targets(s), 0, l + 1});

@@ -1,4 +1,4 @@
-separate (Lib)
+separate (LIB)
 task body Rest is
 begin
    null;
