@@ -1,0 +1,4 @@
+with Sensors;
+package Display is
+   procedure Show (Value : in Sensors.Reading);
+end Display;
