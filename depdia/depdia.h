@@ -23,6 +23,9 @@ namespace dep {
 // A unit name, outermost name first: [P] for a library unit, [P, Q] for the subunit Q of P.
 using Name = std::vector<std::string>;
 
+// One console line: the two texts, then CR LF.
+void Say(std::string_view a, std::string_view b = {});
+
 std::string NameKey(const Name& n);  // exact, for lookups
 std::string UpperKey(const Name& n);  // ignoring letter case
 std::string PlainName(const Name& n);  // [P,Q], as the plain term writer shows a list of atoms

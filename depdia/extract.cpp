@@ -13,10 +13,6 @@ using ul::Term;
 
 namespace {
 
-void Say(std::string_view a, std::string_view b = {}) {
-  ul::WriteLine(std::string(a) + std::string(b));
-}
-
 [[noreturn]] void Fatal(std::string_view line) {
   Say(line);
   Say("");

@@ -11,10 +11,6 @@ namespace dep {
 
 namespace {
 
-void Say(std::string_view a, std::string_view b = {}) {
-  ul::WriteLine(std::string(a) + std::string(b));
-}
-
 // Indices of the elements each kept at its last occurrence, in order.
 template <typename Key>
 std::vector<std::size_t> KeepLast(const std::vector<std::size_t>& items, Key key) {

@@ -17,10 +17,6 @@ namespace {
 
 constexpr std::string_view kEnd = "\r\n";
 
-void Say(std::string_view a, std::string_view b = {}) {
-  ul::WriteLine(std::string(a) + std::string(b));
-}
-
 void Put(std::string& out, std::string_view line) {
   out += line;
   out += kEnd;

@@ -12,10 +12,6 @@ namespace dep {
 
 namespace {
 
-void Say(std::string_view a, std::string_view b = {}) {
-  ul::WriteLine(std::string(a) + std::string(b));
-}
-
 std::string IdOf(const std::string& file) {
   return file.size() > 4 ? file.substr(0, file.size() - 4) : std::string();
 }

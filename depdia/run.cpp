@@ -15,10 +15,6 @@ using ul::Term;
 
 namespace {
 
-void Say(std::string_view a, std::string_view b = {}) {
-  ul::WriteLine(std::string(a) + std::string(b));
-}
-
 constexpr Zoom kBuiltInZoom[5] = {{1, 1822, 941, 6, 12},
                                   {2, 1166, 601, 6, 16},
                                   {3, 694, 358, 7, 9},
@@ -260,6 +256,8 @@ void Depdia::LoadPredefinedUnits() {
 }
 
 // ---- Names ---------------------------------------------------------------------------------
+
+void Say(std::string_view a, std::string_view b) { ul::WriteLine(std::string(a) + std::string(b)); }
 
 std::string NameKey(const Name& n) {
   std::string k;
