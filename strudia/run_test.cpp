@@ -159,5 +159,33 @@ TEST(Run, FailuresAndTheirStatuses) {
   }
 }
 
+TEST(Run, NoInputIsReplacedByTheTopLevelDiagram) {
+  const std::string library =
+      std::string(kLibrary) +
+      "parse_file_info('/work/p.par',p,'/work/src/pump.ada',32,time(1,2,3,0),date(2026,1,1),9).\n";
+  const struct {
+    std::string tail, victim;
+  } cases[] = {
+      {"lib.bde,./lib.bde,", "/work/lib.bde"},
+      {"lib.bde,x/../my.ini,i=my.ini", "/work/my.ini"},
+      {"lib.bde,/work/src/pump.ada,", "/work/src/pump.ada"},
+  };
+  for (const auto& c : cases) {
+    ul::MemoryHost host;
+    host.files["/work/lib.bde"] = library;
+    host.files["/work/my.ini"] = "name_format(format_8_3).";
+    host.files["/work/src/pump.ada"] = "package Pump is end Pump;";
+    std::string before = host.files[c.victim];
+    Ran r = RunStrudia(host, c.tail);
+    EXPECT_EQ(r.status, 3) << c.tail;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("ERROR:  the output file ")) << lines.back();
+    EXPECT_TRUE(lines.back().ends_with(" is an input of the run; nothing is written"));
+    EXPECT_EQ(host.files[c.victim], before);
+    EXPECT_EQ(host.files.size(), 3u);
+  }
+}
+
 }  // namespace
 }  // namespace strudia

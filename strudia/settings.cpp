@@ -50,11 +50,12 @@ void Say(std::string_view text) { ul::WriteLine(text); }
 // The default settings file of a kind: read from the first place it is found, or false.
 bool ConsultDefault(ul::FactStore& store, std::string_view file, std::string_view kind_word) {
   Say("Consulting default " + std::string(kind_word) + " file: " + std::string(file));
-  std::string content;
+  std::string content, path;
   try {
-    ul::SearchFile(std::string(file), content);
+    path = ul::SearchFile(std::string(file), content);
   } catch (const ul::ProgramExit&) { return false; }
   AddSettingsTerms(store, content);
+  NoteReadFile(store, path);
   store.AddFront(Term::Struct(std::string(kind_word) + "_file", {A(file)}));
   return true;
 }
@@ -105,6 +106,10 @@ bool SameName(Term key, Term name) { return ul::names_equal(key, name); }
 
 }  // namespace
 
+void NoteReadFile(ul::FactStore& store, const std::string& path) {
+  store.AddBack(Term::Struct("read_file", {A(path)}));
+}
+
 const std::vector<ul::AtomId>& AllClasses() {
   static const std::vector<ul::AtomId> all =
       Interned({"package", "task", "task_type", "subprogram", "generic", "object", "number", "type",
@@ -138,6 +143,7 @@ void ConsultNamedFile(ul::FactStore& store, std::string_view name, std::string_v
   }
   Say("Consulting " + std::string(kind_word) + " file: " + trimmed);
   AddSettingsTerms(store, content);
+  NoteReadFile(store, trimmed);
   store.AddFront(Term::Struct(std::string(kind_word) + "_file", {A(trimmed)}));
 }
 

@@ -29,6 +29,9 @@ void ConsultDefaultIni(ul::FactStore& store);
 // numbers with an integer level from 1 to 5; any other is left out with a warning.
 void AddSettingsTerms(ul::FactStore& store, std::string_view text);
 
+// Records a file that the run has read as read_file(Path), so that no output replaces it.
+void NoteReadFile(ul::FactStore& store, const std::string& path);
+
 // Converts the units keys and the all/units kind words and adds the built-in defaults behind
 // what the files gave, so that the first fact of a lookup is the one in force.
 void CompleteSettings(ul::FactStore& store);
