@@ -48,7 +48,11 @@ std::vector<int> Diagram::NodesInOrder() const {
 }
 
 std::optional<std::string> Depdia::DiagramName(const std::string& text) {
-  auto name = UniqueName(ul::UpperText(text), kDiagramExtension, used_diagram_names_);
+  // An operator's name ("/") must not lead out of the output directory.
+  std::string safe = ul::UpperText(text);
+  for (char& c : safe)
+    if (c == '/' || static_cast<unsigned char>(c) < ' ') c = '_';
+  auto name = UniqueName(safe, kDiagramExtension, used_diagram_names_);
   if (name) used_diagram_names_.insert(ul::UpperText(*name));
   return name;
 }

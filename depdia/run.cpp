@@ -51,11 +51,30 @@ std::optional<std::string> FindFile(const std::string& name) {
   return std::nullopt;
 }
 
+// A zoom level is five positive numbers, the first a level from 1 to 5.
+bool ValidZoom(Term t) {
+  Term level = t.Arg(1).Deref();
+  if (!level.IsInt() || level.AsInt() < 1 || level.AsInt() > 5) return false;
+  for (std::uint32_t i = 2; i <= 5; ++i) {
+    Term v = t.Arg(i).Deref();
+    if (!v.IsNumber() || v.AsFloat() <= 0) return false;
+  }
+  return true;
+}
+
+// Every term of a settings file at the back of the store; a bad zoom level is left out.
 void ConsultInto(ul::FactStore& store, const std::string& path) {
   std::string text;
   if (ul::IoError e = ul::CurrentHost().ReadFile(path, text); e != ul::IoError::kNone)
     ul::FileError(e);
-  ul::ConsultText(store, text);
+  ul::TermReader reader(text);
+  for (Term t = reader.Next(); !t.IsAtom(ul::atoms::kEndOfFile); t = reader.Next()) {
+    if (t.Is("zoom", 5) && !ValidZoom(t)) {
+      ul::WriteLine({Term::Atom("WARNING: invalid zoom level ignored: "), t});
+      continue;
+    }
+    store.AddBack(t);
+  }
 }
 
 // Whether key occurs in field, ignoring case; rest receives what follows its first occurrence.
@@ -91,8 +110,8 @@ bool Depdia::Execute(const std::string& tail) {
       Term::Struct("layout_parameters", {ul::I(12), ul::I(12), ul::I(12), ul::I(16), ul::I(8),
                                          ul::I(14), ul::I(10), ul::I(6), ul::I(8), ul::I(4)}));
   ConsultDefault(false);
-  ConsultDefault(true);
   LoadZoomTable();
+  ConsultDefault(true);
   LoadRootDirectives();
   LoadPredefinedUnits();
 
@@ -117,7 +136,8 @@ void Depdia::ProcessFlags(std::string flags) {
   while (ul::NextField(flags, field, rest)) {
     if (HasKey(field, "pd=", &value)) {
       if (!value.empty() && value.back() != '/') value += '/';
-      parse_dir_ = value;
+      // The first directory flag counts.
+      if (!have_parse_dir_) parse_dir_ = value;
       have_parse_dir_ = true;
     } else if (HasKey(field, "i=", &value)) {
       ConsultNamed(value, true);
@@ -174,33 +194,26 @@ void Depdia::ConsultDefault(bool ini) {
   (ini ? ini_read_ : zoom_read_) = true;
 }
 
-// The zoom table: the first good fact of each level in store order. A fact that is not five
-// positive numbers with a level from 1 to 5 is ignored with a warning; a level 1 to 4 that no
-// good fact gives comes from the built-in table, so a layout always finds level 1.
+// The zoom table: the first fact of each level in store order. A level 1 to 4 that no fact
+// gives comes from the built-in table, so that a layout always finds level 1.
 void Depdia::LoadZoomTable() {
   zooms_.assign(std::begin(kBuiltInZoom), std::end(kBuiltInZoom));
   bool seen[5] = {false, false, false, false, false};
   settings_.ForEach(ul::Intern("zoom"), 5, [&](Term t) {
-    double v[5];
-    bool good = true;
-    for (int i = 0; i < 5; ++i) {
-      Term a = t.Arg(static_cast<std::uint32_t>(i + 1)).Deref();
-      if (!a.IsNumber() || a.AsFloat() <= 0) {
-        good = false;
-        break;
-      }
-      v[i] = a.AsFloat();
+    int level = t.Arg(1).Deref().AsInt();
+    if (!seen[level - 1]) {
+      zooms_[static_cast<std::size_t>(level - 1)] = {
+          level, t.Arg(2).Deref().AsFloat(), t.Arg(3).Deref().AsFloat(), t.Arg(4).Deref().AsFloat(),
+          t.Arg(5).Deref().AsFloat()};
     }
-    int level = good && t.Arg(1).Deref().IsInt() ? t.Arg(1).Deref().AsInt() : 0;
-    if (level < 1 || level > 5) {
-      Say("WARNING: bad zoom level ignored: ", ul::WritePlain(t));
-      return true;
-    }
-    if (!seen[level - 1])
-      zooms_[static_cast<std::size_t>(level - 1)] = {level, v[1], v[2], v[3], v[4]};
     seen[level - 1] = true;
     return true;
   });
+  for (int level = 1; level <= 4; ++level) {
+    if (seen[level - 1]) continue;
+    ul::WriteLine({Term::Atom("WARNING: no zoom level "), ul::I(level),
+                   Term::Atom("; using the built-in one")});
+  }
 }
 
 void Depdia::LoadRootDirectives() {

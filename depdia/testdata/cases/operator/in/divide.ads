@@ -1,0 +1,1 @@
+function "/" (A, B : Boolean) return Boolean;

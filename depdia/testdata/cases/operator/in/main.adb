@@ -1,0 +1,5 @@
+with Text_IO;
+procedure Main is
+begin
+   null;
+end Main;
