@@ -23,6 +23,20 @@ std::string PackageParse(const std::string& module, const std::string& name,
          context + ",library_unit(ref(key('" + module + "',1))))).\n";
 }
 
+// The same for a package body.
+std::string BodyParse(const std::string& module, const std::string& name,
+                      const std::vector<std::string>& withs) {
+  std::string text = PackageParse(module, name, withs);
+  auto replace = [&](const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  replace("package_d(package_spec(id('" + name + "'),dontcare,empty))",
+          "package_b(id('" + name + "'),dontcare,empty)");
+  replace("library_unit(ref(", "secondary_unit(library_unit_b(ref(");
+  replace("))))).", ")))))).");
+  return text;
+}
+
 // Writes of files whose name ends so fail as on a full disk.
 class FailingHost : public ul::MemoryHost {
  public:
@@ -133,6 +147,121 @@ TEST(DepdiaRun, TheDirectoryFlagReplacesTheListedDirectories) {
   EXPECT_NE(r.out.find("Consulting parse file: parse/b.par\r\n"), std::string::npos);
   EXPECT_TRUE(host.files.count("/work/DEPDIA.BDE"));
   EXPECT_EQ(host.files["/work/DEPDIA.ARG"], "/src/b.ada\r\n/src/a.ada\r\n");
+}
+
+// Lines of a file written with CR LF.
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(DepdiaRun, RootsOfThePartition) {
+  {
+    // Two directives, the second root reached from the first, in one diagram.
+    FailingHost host;
+    host.files["/work/a.par"] = PackageParse("a", "A", {"B"});
+    host.files["/work/b.par"] = PackageParse("b", "B", {});
+    host.files["/work/list"] = "a.par\nb.par\n";
+    host.files["/work/RORIVIZ.INI"] = "root_node(['A']).\nroot_node(['B']).\n";
+    Result r = RunDepdia(host, "@list,top,s");
+    EXPECT_EQ(Count(r.out, "in optimization piece!!!!!!!!!!!!!!!!!!!!!!!!!!\r\n"), 1u) << r.out;
+    EXPECT_TRUE(host.files.count("/work/top.BDE"));
+    EXPECT_FALSE(host.files.count("/work/A.BDE"));
+  }
+  {
+    // Two units withing each other and nothing else: the first is the root of one diagram.
+    FailingHost host;
+    host.files["/work/a.par"] = PackageParse("a", "A", {"B"});
+    host.files["/work/b.par"] = PackageParse("b", "B", {"A"});
+    host.files["/work/list"] = "a.par\nb.par\n";
+    Result r = RunDepdia(host, "@list,top,");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(host.files.count("/work/top.BDE"));
+    EXPECT_EQ(host.files.size(), 6u);  // three inputs, the diagram, the report, TOP.ARG
+    EXPECT_EQ(CrLfLines(host.files["/work/top.BDE"])[1], "1");  // not an overview
+  }
+}
+
+// Five diagrams make an overview of two rows: levels 1, 2, 1, 2, 1.
+TEST(DepdiaRun, TheOverviewGrid) {
+  FailingHost host;
+  std::string list;
+  for (char c : std::string("VWXYZ")) {
+    std::string m(1, static_cast<char>(c - 'A' + 'a'));
+    host.files["/work/" + m + ".par"] = PackageParse(m, std::string(1, c), {});
+    list += m + ".par\n";
+  }
+  host.files["/work/list"] = list;
+  Result r = RunDepdia(host, "@list,top,");
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> lines = CrLfLines(host.files["/work/top.BDE"]);
+  EXPECT_EQ(lines[1], "0");
+  std::vector<std::string> labels, ys;
+  for (std::size_t i = 2; i + 6 < lines.size(); ++i) {
+    if (lines[i] != "1" || lines[i + 1].find(" 16") == std::string::npos) continue;
+    ys.push_back(lines[i + 2].substr(lines[i + 2].find("  ") + 2));
+    labels.push_back(lines[i + 6]);
+    EXPECT_EQ(lines[i + 4], "0 8229");
+  }
+  // Diagrams in store order: the last root first. Row 1 holds the 1st, 3rd and 5th.
+  EXPECT_EQ(labels, (std::vector<std::string>{"Z", "X", "V", "Y", "W"}));
+  ASSERT_EQ(ys.size(), 5u);
+  EXPECT_EQ(ys[0], ys[1]);
+  EXPECT_EQ(ys[3], ys[4]);
+  EXPECT_NE(ys[0], ys[3]);
+}
+
+// Without depdia.std, with clauses of one predefined unit in two spellings give one
+// missing-unit node, spelled as the first.
+TEST(DepdiaRun, WithoutThePredefinedUnitFile) {
+  FailingHost host;
+  host.files["/work/a.par"] = PackageParse("a", "A", {"Text_IO"});
+  host.files["/work/b.par"] = PackageParse("b", "B", {"A", "TEXT_IO"});
+  host.files["/work/list"] = "a.par\nb.par\n";
+  Result r = RunDepdia(host, "@list,top,");
+  EXPECT_NE(r.out.find("WARNING:  .std file not found, predefined units will be included\r\n"),
+            std::string::npos);
+  const std::string& report = host.files["/work/top.DEP"];
+  EXPECT_EQ(Count(report, "             Text_IO\r\n"), 2u) << report;
+  EXPECT_EQ(Count(report, "TEXT_IO"), 0u);
+  // The missing unit is node 1, drawn with symbol 10.
+  EXPECT_NE(host.files["/work/top.BDE"].find("\r\n1 10\r\n"), std::string::npos);
+  // It has no source: the argument file lists the two packages only.
+  EXPECT_EQ(host.files["/work/TOP.ARG"], "/src/a.ada\r\n/src/b.ada\r\n");
+}
+
+// Two package bodies that with each other's specifications, used by no main program: a root
+// left over after the partition, drawn in a diagram of its own.
+TEST(DepdiaRun, LeftOverUnitsGetADiagramOfTheirOwn) {
+  FailingHost host;
+  host.files["/work/a.par"] = PackageParse("a", "A", {});
+  host.files["/work/a1.par"] = BodyParse("a1", "A", {"B"});
+  host.files["/work/b.par"] = PackageParse("b", "B", {});
+  host.files["/work/b1.par"] = BodyParse("b1", "B", {"A"});
+  host.files["/work/m.par"] = PackageParse("m", "M1", {});
+  host.files["/work/n.par"] = PackageParse("n", "M2", {});
+  host.files["/work/list"] = "a.par\na1.par\nb.par\nb1.par\nm.par\nn.par\n";
+  Result r = RunDepdia(host, "@list,top,");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING: Missing decl"), std::string::npos);
+  EXPECT_EQ(host.files["/work/A.ARG"],
+            "/src/b.ada\r\n/src/a.ada\r\n/src/a1.ada\r\n/src/b1.ada\r\n");
+  EXPECT_EQ(Count(host.files["/work/top.BDE"], "link expand "), 3u);
+  // A's diagram draws both packages and the two body arcs.
+  EXPECT_EQ(Count(host.files["/work/A.BDE"], "4103 1 0"), 2u);
 }
 
 }  // namespace
