@@ -144,6 +144,10 @@ class Depdia {
   void LoadPredefinedUnits();
   void LoadRootDirectives();
 
+  // Files read, so that no output replaces one of them.
+  void NoteInput(const std::string& path);
+  void RefuseInput(const std::string& output) const;
+
   // Extraction.
   void ProcessInput(const std::string& input);
   void ReadParseFile(const std::string& name);
@@ -191,6 +195,7 @@ class Depdia {
   std::vector<Zoom> zooms_;  // by level 1..5 (index level-1)
   std::vector<Name> root_directives_;
   std::string output_dir_, diagram_base_;
+  std::unordered_set<std::string> inputs_;  // absolute, normalised
 
   // Units and dependencies.
   std::vector<Unit> units_;

@@ -183,6 +183,7 @@ void Depdia::ProcessInput(const std::string& input) {
   }
   std::string arg_file = input.substr(1);
   Say("Opening argument file: ", arg_file);
+  NoteInput(arg_file);
   std::string text;
   if (!ul::FileExists(arg_file) || ul::CurrentHost().ReadFile(arg_file, text) != ul::IoError::kNone)
     Fatal("ERROR:  Argument file not found!");
@@ -207,6 +208,7 @@ void Depdia::ReadParseFile(const std::string& name) {
   std::string text;
   if (!ul::FileExists(name) || ul::CurrentHost().ReadFile(name, text) != ul::IoError::kNone)
     Fatal("ERROR:  Invalid or missing parse file.");
+  NoteInput(name);
   ul::FactStore file;
   ul::ConsultText(file, text);
   std::string source;

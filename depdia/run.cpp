@@ -1,6 +1,7 @@
 // The run of depdia: the comma argument list, the flags, the settings files, the predefined-unit
 // file and the stages in their order.
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "depdia/depdia.h"
@@ -125,7 +126,11 @@ bool Depdia::Execute(const std::string& tail) {
   Merge();
   Say("Determining levels...");
   DetermineLevels();
-  if (!source_lists_only_) WriteReport();
+  if (!source_lists_only_) {
+    RefuseInput(output_dir_ + ul::ReplaceExtension(diagram_base_, kReportExtension));
+    RefuseInput(output_dir_ + diagram_base_);
+    WriteReport();
+  }
   Say("Composing graph structure ...");
   for (auto it = diagrams_.rbegin(); it != diagrams_.rend(); ++it) ProcessDiagram(*it);
   return true;
@@ -169,6 +174,7 @@ void Depdia::ConsultNamed(const std::string& given, bool ini) {
     return;
   }
   Say("Consulting " + std::string(kind) + " file: ", name);
+  NoteInput(name);
   ConsultInto(settings_, name);
   (ini ? ini_read_ : zoom_read_) = true;
 }
@@ -179,6 +185,7 @@ void Depdia::ConsultDefault(bool ini) {
   std::string name = ini ? "RORIVIZ.INI" : "RORIVIZ.ZOM";
   Say(ini ? "Consulting default ini file: " : "Consulting default zoom file: ", name);
   if (auto path = FindFile(name)) {
+    NoteInput(*path);
     ConsultInto(settings_, *path);
   } else if (ini) {
     Say("WARNING: can not consult roriviz.ini; using defaults");
@@ -239,6 +246,7 @@ void Depdia::LoadPredefinedUnits() {
     return;
   }
   ul::FactStore store;
+  NoteInput(*path);
   ConsultInto(store, *path);
   store.ForEach(ul::Intern("compilation_unit"), 7, [&](Term t) {
     Unit u;
@@ -266,6 +274,29 @@ void Depdia::LoadPredefinedUnits() {
     if (!u.name.empty()) AddUnit(std::move(u));
     return true;
   });
+}
+
+// ---- Inputs and outputs --------------------------------------------------------------------
+
+namespace {
+
+std::string Absolute(const std::string& path) {
+  std::string abs = !path.empty() && path.front() == '/'
+                        ? path
+                        : ul::CurrentHost().CurrentDirectory() + "/" + path;
+  return std::filesystem::path(abs).lexically_normal().string();
+}
+
+}  // namespace
+
+void Depdia::NoteInput(const std::string& path) { inputs_.insert(Absolute(path)); }
+
+// An output that would replace a file this run reads is refused before it is written.
+void Depdia::RefuseInput(const std::string& output) const {
+  if (!inputs_.count(Absolute(output))) return;
+  Say("ERROR:  Output file " + output + " is one of the input files.");
+  Say("");
+  ul::Halt(-2);
 }
 
 // ---- Names ---------------------------------------------------------------------------------
