@@ -27,6 +27,11 @@ const ul::AtomId kSelectNode = ul::Intern("select_node");
 const ul::AtomId kTemplate = ul::Intern("template");
 const ul::AtomId kTypeDef = ul::Intern("type_def");
 
+// A trace line of the parts, written plainly one after another; nothing is built without trace.
+void Trace(std::initializer_list<Term> parts) {
+  if (ul::TraceMode()) ul::dbg_print(Term::List(parts));
+}
+
 // A whole number as an integer, any other as a float, as the trace lines show them.
 Term NumberTerm(double v) {
   return v == static_cast<double>(static_cast<std::int32_t>(v))
@@ -65,10 +70,10 @@ const TextSize& LabelSize(Term label) {
   static std::unordered_map<std::uint64_t, TextSize> cache;
   auto it = cache.find(label.Deref().bits());
   if (it != cache.end()) {
-    ul::dbg_print(Term::List({ul::A("size_id3 :"), label}));
+    Trace({ul::A("size_id3 :"), label});
     return it->second;
   }
-  ul::dbg_print(Term::List({ul::A("size_id2 :")}));
+  Trace({ul::A("size_id2 :")});
   TextSize s = text_size(ul::TextOf(label));
   return cache.emplace(label.Deref().bits(), s).first->second;
 }
@@ -103,19 +108,20 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       d.composed[index].form = ComposedElement::kLeaf;
     }
     if (d.composed[index].form != ComposedElement::kGroup) {
-      Term record = store.TermOf(ul::RefOf(node_ref));
+      Term record = store.StoredTermOf(ul::RefOf(node_ref));
       if (!record.IsValid() || !record.Is("dnode", 3)) return false;
       Term id = record.Arg(1);
       Term info = model.NodeInfo(id);
       if (!info.IsValid()) return false;
       DiagramNode n;
       n.id = id;
-      ul::dbg_print(Term::List({ul::A("size_id :"), id}));
-      ul::dbg_print(Term::List({ul::A("size_id1 :"), info.Arg(2)}));
+      Trace({ul::A("size_id :"), id});
+      Trace({ul::A("size_id1 :"), info.Arg(2)});
       n.label = ul::TextOf(info.Arg(2));
       n.label_size = LabelSize(info.Arg(2));
-      ul::dbg_print(Term::List(
-          {ul::A("size_id4 :"), NumberTerm(n.label_size.width), NumberTerm(n.label_size.height)}));
+      if (ul::TraceMode())
+        Trace(
+            {ul::A("size_id4 :"), NumberTerm(n.label_size.width), NumberTerm(n.label_size.height)});
       n.kind = info.Arg(3).Functor();
       n.select = model.IsSelect(id);
       n.slanted = n.kind == kTaskNode || n.kind == kEntryNode || n.kind == kSelectNode;
@@ -149,25 +155,31 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
   return true;
 }
 
-// The bytes of source files, read once per file for the run.
-class SourceTexts {
+// What the writer looks up in the library facts, indexed once for the run: the attribute lists
+// of every input record by id, the source file of every module, and the bytes of every source
+// file that a region names (read once per file).
+class RunIndex {
  public:
-  static SourceTexts& For(ul::FactStore& store) {
-    static SourceTexts texts;
+  static RunIndex& For(ul::FactStore& store) {
+    static RunIndex index;
     ul::Host* host = &ul::CurrentHost();
-    std::size_t count = store.Count(ul::Intern("parse_file_info"), 7);
-    if (texts.store_ != &store || texts.host_ != host || texts.count_ != count) {
-      texts = SourceTexts();
-      texts.store_ = &store;
-      texts.host_ = host;
-      texts.count_ = count;
-      store.ForEach(ul::Intern("parse_file_info"), 7, [&](Term f) {
-        texts.source_of_.emplace(f.Arg(2).Deref().bits(), ul::TextOf(f.Arg(3)));
-        return true;
-      });
+    std::size_t count = 0;
+    for (const auto& [name, arity] : kRecords) count += store.Count(ul::Intern(name), arity);
+    count += store.Count(ul::Intern("parse_file_info"), 7);
+    if (index.store_ != &store || index.host_ != host || index.count_ != count) {
+      index = RunIndex();
+      index.store_ = &store;
+      index.host_ = host;
+      index.count_ = count;
+      index.Build(store);
     }
-    return texts;
+    return index;
   }
+
+  // The attributes of the input record of an id (its entity, or its tasking or call record),
+  // and of the call record of a call id; [] when there is none. Stored terms: read only.
+  Term RecordAttrs(Term id) const { return Find(records_, id); }
+  Term CallAttrs(Term id) const { return Find(calls_, id); }
 
   // The source file of a module; nullptr when it has no parse_file_info.
   const std::string* SourceOf(Term module) const {
@@ -186,35 +198,61 @@ class SourceTexts {
   }
 
  private:
+  // The predicates of input records in the order in which an id is looked up, and the place of
+  // their attribute lists.
+  static constexpr std::pair<std::string_view, std::uint32_t> kRecords[] = {
+      {"entity", 4},     {"select_info", 3},    {"accept_info", 4},
+      {"delay_info", 3}, {"terminate_info", 3}, {"call_info", 5}};
+
+  void Build(ul::FactStore& store) {
+    for (const auto& [name, arity] : kRecords) {
+      bool call = name == "call_info";
+      store.ForEach(ul::Intern(name), arity, [&](Term f) {
+        std::uint64_t key = f.Arg(1).Deref().bits();
+        records_.emplace(key, f.Arg(arity));  // the first record of an id counts
+        if (call) calls_.emplace(key, f.Arg(arity));
+        return true;
+      });
+    }
+    store.ForEach(ul::Intern("parse_file_info"), 7, [&](Term f) {
+      source_of_.emplace(f.Arg(2).Deref().bits(), ul::TextOf(f.Arg(3)));
+      return true;
+    });
+  }
+
+  static Term Find(const std::unordered_map<std::uint64_t, Term>& map, Term id) {
+    auto it = map.find(id.Deref().bits());
+    return it == map.end() ? Term::Nil() : it->second;
+  }
+
   ul::FactStore* store_ = nullptr;
   ul::Host* host_ = nullptr;
   std::size_t count_ = 0;
+  std::unordered_map<std::uint64_t, Term> records_, calls_;
   std::unordered_map<std::uint64_t, std::string> source_of_;
   std::unordered_map<std::string, std::string> content_;
 };
 
 // The lines of the text regions among attrs; *alternative tells whether one is a select
 // alternative's. A region is copied in binary and never past the end of its file.
-std::vector<std::string> RegionLines(ul::FactStore& store, Term attrs, bool* alternative) {
+std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternative) {
   static const ul::AtomId kinds[] = {ul::Intern("formal_part"), ul::Intern("object_d"),
                                      ul::Intern("type_d"),      ul::Intern("subtype_d"),
                                      ul::Intern("aggregate"),   ul::Intern("delay_stmt"),
                                      ul::Intern("alternative")};
   std::vector<std::string> lines;
-  SourceTexts* texts = nullptr;
   Term tail;
   for (Term a : ul::ListElements(attrs, &tail)) {
     a = a.Deref();
     if (!a.Is("srcpos", 5) || !a.Arg(1).IsAtom()) continue;
     ul::AtomId kind = a.Arg(1).Symbol();
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) continue;
-    if (texts == nullptr) texts = &SourceTexts::For(store);
-    const std::string* source = texts->SourceOf(a.Arg(2));
+    const std::string* source = index.SourceOf(a.Arg(2));
     Term offset = a.Arg(3), length = a.Arg(4);
     if (source == nullptr || !offset.IsInt() || !length.IsInt() || offset.AsInt() < 0 ||
         length.AsInt() < 0)
       continue;
-    const std::string& content = texts->Content(*source);
+    const std::string& content = index.Content(*source);
     std::size_t from =
         std::min<std::size_t>(static_cast<std::size_t>(offset.AsInt()), content.size());
     std::string_view text =
@@ -223,22 +261,6 @@ std::vector<std::string> RegionLines(ul::FactStore& store, Term attrs, bool* alt
     if (kind == kinds[6] && alternative) *alternative = true;
   }
   return lines;
-}
-
-// The attributes of the input record of an id: its entity, or its tasking or call record.
-Term InputRecordAttrs(ul::FactStore& store, Term id) {
-  Term attrs = Term::NewVar();
-  Term any = Term::NewVar();
-  const Term patterns[] = {
-      Term::Struct("entity", {id, any, Term::NewVar(), attrs}),
-      Term::Struct("select_info", {id, any, attrs}),
-      Term::Struct("accept_info", {id, any, Term::NewVar(), attrs}),
-      Term::Struct("delay_info", {id, any, attrs}),
-      Term::Struct("terminate_info", {id, any, attrs}),
-      Term::Struct("call_info", {id, any, Term::NewVar(), Term::NewVar(), attrs})};
-  for (Term p : patterns)
-    if (store.First(p)) return attrs;
-  return Term::Nil();
 }
 
 int SymbolCode(ul::AtomId kind) {
@@ -257,6 +279,7 @@ long Whole(double v) { return static_cast<long>(v); }
 // The file text of a located diagram; false when a node has a kind without a symbol.
 bool WriteDiagram(ul::FactStore& store, const NodeModel& model, const Diagram& d, const Arranged& a,
                   const Mapping& m, std::string& out) {
+  RunIndex& index = RunIndex::For(store);
   bde7::Writer w(out);
   w.Header(d.parent_path);
   // Nodes depth first in tree order, each with the number of the node whose interior holds it.
@@ -285,7 +308,7 @@ bool WriteDiagram(ul::FactStore& store, const NodeModel& model, const Diagram& d
       r.height = Whole(Round((box.y1 - box.y2) / units->uy));
       r.parent = parent;
       bool alternative = false;
-      r.text_lines = RegionLines(store, InputRecordAttrs(store, n.id), &alternative);
+      r.text_lines = RegionLines(index, index.RecordAttrs(n.id), &alternative);
       long flags = n.base_flags;
       if (!n.exported) {
         flags += 32;
@@ -335,10 +358,7 @@ bool WriteDiagram(ul::FactStore& store, const NodeModel& model, const Diagram& d
       r.from = number_of[n.id.Deref().bits()];
       r.to = c.to;
       r.code = c.arc->code;
-      Term attrs = Term::NewVar();
-      if (store.First(Term::Struct("call_info", {c.arc->call_id, Term::NewVar(), Term::NewVar(),
-                                                 Term::NewVar(), attrs})))
-        r.text_lines = RegionLines(store, attrs, nullptr);
+      r.text_lines = RegionLines(index, index.CallAttrs(c.arc->call_id), nullptr);
       w.Arc(r);
     }
   }
@@ -362,9 +382,8 @@ bool LayoutDiagram(ul::FactStore& store, const NodeModel& model, ul::Term tree,
   std::optional<LayoutResult> layout = do_layout(d, p, ReadZoom(store), Dot);
   ul::NewLine(ul::kStandardOutput);
   if (!layout) return false;
-  ul::dbg_print(
-      Term::List({ul::A("arrange was executed "), ul::I(layout->attempts), ul::A(" times")}));
-  ul::dbg_print(Term::List({ul::A("After do_layout")}));
+  Trace({ul::A("arrange was executed "), ul::I(layout->attempts), ul::A(" times")});
+  Trace({ul::A("After do_layout")});
   ul::WriteLine({ul::A("Diagram mapped into zoom level "), ul::I(layout->mapping.level)});
   equalise(d, layout->arranged);
   ul::WriteLine("Locating nodes ...");

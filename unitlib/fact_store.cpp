@@ -430,6 +430,11 @@ Term FactStore::TermOf(Ref ref) const {
   return n->ground ? n->term : Copy(n->term);
 }
 
+Term FactStore::StoredTermOf(Ref ref) const {
+  const FactNode* n = NodeOf(ref);
+  return n == nullptr ? Term() : n->term;
+}
+
 bool FactStore::Erase(Ref ref) {
   FactNode* n = NodeOf(ref);
   if (n == nullptr) return false;

@@ -113,6 +113,8 @@ class FactStore {
   // The term of a fact or recorded term (a fresh copy when it holds variables, so that binding
   // them leaves the store alone), or an invalid Term when the reference is erased.
   Term TermOf(Ref ref) const;
+  // The stored term itself, without a copy: read it, never bind it. Invalid when erased.
+  Term StoredTermOf(Ref ref) const;
   bool Erase(Ref ref);  // removes one fact or recorded term by its reference
 
   // Counters 0..31, all 0 at start. A counter number outside that range makes them fail. A
