@@ -102,7 +102,7 @@ std::vector<ul::AtomId> Interned(std::initializer_list<std::string_view> words) 
   return out;
 }
 
-bool SameName(Term key, Term name) { return ul::names_equal(key, name); }
+std::string Folded(Term name) { return ul::UpperText(ul::TextOf(name)); }
 
 }  // namespace
 
@@ -206,7 +206,7 @@ std::vector<Settings::Limit> Settings::ReadLimits(ul::FactStore& store, std::str
   std::vector<Limit> out;
   store.ForEach(ul::Intern(functor), 2, [&](Term f) {
     Term v = f.Arg(2).Deref();
-    if (v.IsNumber()) out.push_back({f.Arg(1).Deref(), v.AsFloat()});
+    if (v.IsNumber()) out.push_back({Folded(f.Arg(1)), v.AsFloat()});
     return true;
   });
   return out;
@@ -220,7 +220,7 @@ std::vector<Settings::KindRule> Settings::ReadRules(ul::FactStore& store,
     if (!range.Is(ul::atoms::kComma, 2) || !range.Arg(1).IsNumber() || !range.Arg(2).IsNumber())
       return true;
     KindRule rule{
-        f.Arg(1).Deref(), f.Arg(2).Deref(), range.Arg(1).AsFloat(), range.Arg(2).AsFloat(), {}};
+        Folded(f.Arg(1)), Folded(f.Arg(2)), range.Arg(1).AsFloat(), range.Arg(2).AsFloat(), {}};
     Term kinds = f.Arg(4).Deref();
     rule.kinds.is_list = kinds.IsNil() || kinds.IsList();
     for (Term k : ul::ListElements(kinds)) {
@@ -233,9 +233,10 @@ std::vector<Settings::KindRule> Settings::ReadRules(ul::FactStore& store,
 }
 
 std::optional<double> Settings::FirstLimit(const std::vector<Limit>& limits, Term kind, Term name) {
-  for (Term key : {name, kind}) {
+  if (limits.empty()) return std::nullopt;
+  for (const std::string& key : {Folded(name), Folded(kind)}) {
     for (const Limit& l : limits)
-      if (SameName(l.key, key)) return l.value;
+      if (l.key == key) return l.value;
   }
   return std::nullopt;
 }
@@ -251,13 +252,14 @@ std::optional<double> Settings::ExpandLevel(Term diagram_kind, Term diagram_name
 const Settings::KindList* Settings::FirstRule(const std::vector<KindRule>& rules, Term diagram_kind,
                                               Term diagram_name, Term node_type, Term node_name,
                                               std::int32_t depth) {
-  const std::pair<Term, Term> keys[] = {{diagram_name, node_name},
-                                        {diagram_kind, node_name},
-                                        {diagram_name, node_type},
-                                        {diagram_kind, node_type}};
-  for (const auto& [dk, nk] : keys) {
+  if (rules.empty()) return nullptr;
+  const std::string dn = Folded(diagram_name), dk = Folded(diagram_kind), nn = Folded(node_name),
+                    nt = Folded(node_type);
+  const std::pair<const std::string*, const std::string*> keys[] = {
+      {&dn, &nn}, {&dk, &nn}, {&dn, &nt}, {&dk, &nt}};
+  for (const auto& [d, n] : keys) {
     for (const KindRule& r : rules) {
-      if (r.lo <= depth && depth <= r.hi && SameName(r.diagram_key, dk) && SameName(r.node_key, nk))
+      if (r.lo <= depth && depth <= r.hi && r.diagram_key == *d && r.node_key == *n)
         return &r.kinds;
     }
   }

@@ -60,12 +60,13 @@ class Settings {
                   ul::Term node_name, std::int32_t depth) const;
 
  private:
+  // Keys are kept upper-cased, so that a unit name matches in any letter case.
   struct Limit {
-    ul::Term key;
+    std::string key;
     double value;
   };
   struct KindRule {
-    ul::Term diagram_key, node_key;
+    std::string diagram_key, node_key;
     double lo, hi;
     KindList kinds;
   };
