@@ -24,9 +24,23 @@ void Put(std::string& out, std::string_view line) {
 
 std::string Num(double v) { return std::to_string(static_cast<long long>(geom::Round(v))); }
 
-void WriteOut(const std::string& path, const std::string& text, ul::WriteMode mode) {
-  if (ul::IoError e = ul::CurrentHost().WriteFile(path, text, mode); e != ul::IoError::kNone)
+// A file that replaces the one of its name, written beside it and renamed over it.
+void WriteOut(const std::string& path, const std::string& text) {
+  if (ul::IoError e = ul::CurrentHost().WriteFile(path, text, ul::WriteMode::kReplace);
+      e != ul::IoError::kNone)
     ul::FileError(e);
+}
+
+// A file under a name that must be new: the name is claimed by creating the file empty, which
+// never replaces anything; the content is then written beside it and renamed over it, so that
+// the name never holds a part of it.
+ul::IoError WriteNew(const std::string& path, const std::string& text) {
+  ul::Host& host = ul::CurrentHost();
+  if (ul::IoError e = host.WriteFile(path, "", ul::WriteMode::kExclusive); e != ul::IoError::kNone)
+    return e;
+  ul::IoError e = host.WriteFile(path, text, ul::WriteMode::kReplace);
+  if (e != ul::IoError::kNone) host.RemoveFile(path);
+  return e;
 }
 
 }  // namespace
@@ -47,12 +61,11 @@ void Depdia::ProcessDiagram(Diagram& d) {
     Say("Writing diagram file ...");
     std::string text = DiagramText(d);
     // The top-level diagram replaces a file of its name; every other name was made free.
-    ul::IoError e = ul::CurrentHost().WriteFile(
-        path, text, d.top ? ul::WriteMode::kReplace : ul::WriteMode::kExclusive);
+    ul::IoError e = d.top ? ul::CurrentHost().WriteFile(path, text, ul::WriteMode::kReplace)
+                          : WriteNew(path, text);
     if (e == ul::IoError::kNone) return;
     if (e != ul::IoError::kDiskFull) ul::FileError(e);  // the file could not be created
-    // Written part-way: what reached the disk goes, the other diagrams still come.
-    if (!d.top) ul::CurrentHost().RemoveFile(path);
+    // Written part-way (nothing of it is left under its name): the other diagrams still come.
     Say("ERROR:  Diagram file " + path + " not written: ", ul::FileErrorText(e));
     final_status_ = 254;
   } catch (const ul::ProgramExit&) { throw; } catch (const std::exception& e) {
@@ -126,7 +139,7 @@ void Depdia::WriteReport() {
       }
     }
   }
-  WriteOut(path, out, ul::WriteMode::kReplace);
+  WriteOut(path, out);
 }
 
 // ---- Compilation order ---------------------------------------------------------------------
@@ -346,7 +359,7 @@ void Depdia::WriteArgumentFile(Diagram& d) {
   Say("Writing argument file for declaration diagram generator : ", *name);
   std::string out;
   for (const std::string& s : listed) Put(out, s);
-  WriteOut(output_dir_ + *name, out, ul::WriteMode::kExclusive);
+  if (ul::IoError e = WriteNew(output_dir_ + *name, out); e != ul::IoError::kNone) ul::FileError(e);
 }
 
 // ---- Diagram file --------------------------------------------------------------------------
