@@ -3,10 +3,20 @@
 
 #include "strudia/geometry.h"
 #include "strudia/layout.h"
+#include "unitlib/utility.h"
 
 namespace strudia {
 
 using geom::Round;
+
+namespace {
+
+// A trace line of the layout search (trace mode only).
+void Trace(std::initializer_list<ul::Term> parts) {
+  if (ul::TraceMode()) ul::dbg_print(ul::Term::List(parts));
+}
+
+}  // namespace
 
 const ZoomLevel* ZoomTable::Level(int level) const {
   for (const ZoomLevel& z : facts)
@@ -238,13 +248,18 @@ std::optional<LayoutResult> do_layout(const Diagram& d, const LayoutParameters& 
   for (const ZoomLevel& page : zoom.facts) {
     if (page.level != 1) continue;
     Arranged arranged = arrange(d, page.page_w / page.page_h);
+    Trace({ul::A("After arrange")});
     auto [w, h] = size_up(d, arranged, p);
+    Trace({ul::A("After size_up")});
     std::optional<Mapping> m = map_layout(w, h, zoom);
     if (!m) continue;  // the attempt is lost
+    Trace({ul::A("After map, zoom is "), ul::I(m->level)});
     int n = attempts++;
     if (on_attempt) on_attempt();
     if (n == 15) break;  // the search is bounded: the best so far stands
-    if (accepts_layout(*m, w, h, zoom)) return LayoutResult{std::move(arranged), *m, attempts};
+    bool accepted = accepts_layout(*m, w, h, zoom);
+    Trace({ul::A("After evaluate_layout")});
+    if (accepted) return LayoutResult{std::move(arranged), *m, attempts};
     if (!best || better_layout(m->level, w, h, best->result.mapping.level, best->w, best->h, zoom))
       best = Best{w, h, LayoutResult{std::move(arranged), *m, 0}};
   }
