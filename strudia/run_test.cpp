@@ -187,5 +187,21 @@ TEST(Run, NoInputIsReplacedByTheTopLevelDiagram) {
   }
 }
 
+TEST(Run, LayoutParametersOfASettingsFileChangeNothing) {
+  std::string diagrams[2];
+  const char* ini[2] = {
+      "name_format(format_8_3).",
+      "name_format(format_8_3). layout_parameters(40,40,40,40,40,40,40,40,40,40)."};
+  for (int i = 0; i < 2; ++i) {
+    ul::MemoryHost host;
+    host.files["/work/lib.PAL"] = kLibrary;
+    host.files["/work/my.ini"] = ini[i];
+    EXPECT_EQ(RunStrudia(host, "lib,out,i=my.ini").status, 0);
+    diagrams[i] = host.files["/work/out.bde"] + host.files["/work/pump.bde"];
+  }
+  EXPECT_FALSE(diagrams[0].empty());
+  EXPECT_EQ(diagrams[0], diagrams[1]);
+}
+
 }  // namespace
 }  // namespace strudia
