@@ -170,7 +170,7 @@ void Depdia::ConsultNamed(const std::string& given, bool ini) {
   std::string name = Trim(given);
   std::string_view kind = ini ? "ini" : "zoom";
   if (name.empty() || !ul::FileExists(name)) {
-    Say("WARNING: can not open specified " + std::string(kind) + " file: ", name);
+    Say("WARNING: can not open specified " + std::string(kind) + " file: ", given);
     return;
   }
   Say("Consulting " + std::string(kind) + " file: ", name);
