@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "depdia/depdia.h"
+#include "strudia/bde7.h"
 #include "strudia/geometry.h"
 #include "unitlib/host.h"
 #include "unitlib/program.h"
@@ -364,25 +365,22 @@ void Depdia::WriteArgumentFile(Diagram& d) {
 
 // ---- Diagram file --------------------------------------------------------------------------
 
+// The records of depdia's variant: labels of several lines, links only on reference nodes, arcs
+// without text whose kind tells a body's dependency. The header, the trailer and the symbol
+// units are those of the shared version-7 writer.
 std::string Depdia::DiagramText(const Diagram& d) const {
   std::string out;
-  Put(out, "bdefile7 BUHR");
-  if (d.overview) {
-    Put(out, "0");
-  } else {
-    Put(out, "1");
-    Put(out, "ParentPath=" + diagram_base_);
-  }
+  bde7::Writer writer(out);
+  writer.Header(d.overview ? std::nullopt : std::optional<std::string>(diagram_base_));
   int max_node = 0, arcs = 0;
   for (const std::vector<int>& row : d.levels) {
     for (int v : row) {
       const Node& n = nodes_[static_cast<std::size_t>(v)];
       const Placed& p = d.records[d.index.at(v)];
       int code = 22;
-      double across = 14, down = 4;
       int flags = 37;
       if (n.reference) {
-        code = 16, across = 20, down = 12, flags = 37 + 8192;
+        code = 16, flags = 37 + 8192;
       } else {
         const Unit* generic = nullptr;
         bool subprogram = false, package = false, task = false, missing = false;
@@ -403,11 +401,13 @@ std::string Depdia::DiagramText(const Diagram& d) const {
         } else if (package) {
           code = 22;
         } else if (task) {
-          code = 5, down = 6;
+          code = 5;
         } else if (missing) {
-          code = 10, across = 12, down = 6;
+          code = 10;
         }
       }
+      const bde7::SymbolUnits units = *bde7::UnitsOf(code);
+      const double across = units.ux, down = units.uy;
       max_node = std::max(max_node, n.number);
       Put(out, "1");
       Put(out, std::to_string(n.number) + " " + std::to_string(code));
@@ -448,9 +448,7 @@ std::string Depdia::DiagramText(const Diagram& d) const {
       }
     }
   }
-  Put(out, "9");
-  Put(out, std::to_string(max_node) + " " + std::to_string(arcs));
-  Put(out, "0");
+  writer.Trailer(max_node, arcs);
   return out;
 }
 
