@@ -1,16 +1,24 @@
 // depdia: with-dependency diagrams, the dependency report and compilation-order argument files.
+#include <new>
+#include <stdexcept>
+
 #include "depdia/depdia.h"
 #include "unitlib/program.h"
 
 int main(int argc, char** argv) {
   dep::Depdia run;
-  int status = ul::RunProgram(
+  return ul::RunProgram(
       argc, argv,
       [&](const std::string& tail) {
-        if (!run.Execute(tail)) return false;
+        try {
+          if (!run.Execute(tail)) return false;
+        } catch (const ul::ProgramExit&) { throw; } catch (const std::bad_alloc&) {
+          throw;
+        } catch (const std::exception&) {
+          return false;  // a stage that failed: "Abnormal termination."
+        }
         if (run.final_status() != 0) ul::Halt(run.final_status());
         return true;
       },
       ul::FailurePolicy{true, true, 254});
-  return status;
 }
