@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,36 +62,44 @@ struct Composition {
   bool ok = false;
 };
 
-// Composes every diagram of a library text with the settings of an ini text (completed as a run
-// completes them), the top-level file named output, in a directory holding the given files;
-// each tree as text, or as the length of its chain of first children.
-Composition ComposeLibrary(std::string_view library, std::string_view ini = "",
-                           const std::string& output = "out.bde",
-                           const std::vector<std::string>& existing = {}, bool render = true) {
+// A library text read and completed as a run does it, with the settings of an ini text and the
+// top-level file named output, ready to compose.
+struct Composing {
+  Composing(std::string_view library, std::string_view ini, const std::string& output)
+      : scoped(host) {
+    ul::ConsultText(store, library);
+    store.AddFront(Term::Struct("output_dir", {A("")}));
+    store.AddFront(Term::Struct("diagram_base", {A(output)}));
+    AddSettingsTerms(store, std::string("name_format(format_8_3).\n") + std::string(ini));
+    names.CheckOutputName(store);
+    CompleteSettings(store);
+    DeriveNodes(store, model);
+    settings.emplace(store);
+    composer.emplace(store, model, *settings, names);
+  }
   ul::MemoryHost host;
-  ul::ScopedHost scoped(host);
-  for (const std::string& f : existing) host.files["/work/" + f] = "";
+  ul::ScopedHost scoped;
   ul::FactStore store;
-  ul::ConsultText(store, library);
-  store.AddFront(Term::Struct("output_dir", {A("")}));
-  store.AddFront(Term::Struct("diagram_base", {A(output)}));
-  AddSettingsTerms(store, std::string("name_format(format_8_3).\n") + std::string(ini));
   DiagramNames names;
-  names.CheckOutputName(store);
-  CompleteSettings(store);
   NodeModel model;
-  DeriveNodes(store, model);
-  Settings settings(store);
-  Composer composer(store, model, settings, names);
+  std::optional<Settings> settings;
+  std::optional<Composer> composer;
+};
+
+// Composes every diagram of a library text: each tree as text, or as the length of its chain of
+// first children.
+Composition ComposeLibrary(std::string_view library, std::string_view ini = "",
+                           const std::string& output = "out.bde", bool render = true) {
+  Composing run(library, ini, output);
   Composition c;
-  composer.SetGenerator([&](Term tree, const std::string& file) {
+  run.composer->SetGenerator([&](Term tree, const std::string& file) {
     c.diagrams.emplace_back(
-        file, render ? TreeText(store, model, tree) : std::to_string(ChainLength(tree)));
+        file, render ? TreeText(run.store, run.model, tree) : std::to_string(ChainLength(tree)));
     return true;
   });
-  c.ok = composer.ComposeSystem();
-  c.out = host.out;
-  c.unnamed = names.failures();
+  c.ok = run.composer->ComposeSystem();
+  c.out = run.host.out;
+  c.unnamed = run.names.failures();
   return c;
 }
 
@@ -292,7 +301,7 @@ TEST(Compose, DeepNestingNeedsNoMachineStack) {
     library += "exported(" + std::to_string(i) + ").\n";
   }
   Composition c = ComposeLibrary(library, "depth_limit(units, 20000). expand_level(units, 0).",
-                                 "out.bde", {}, /*render=*/false);
+                                 "out.bde", /*render=*/false);
   ASSERT_EQ(c.diagrams.size(), 2u);
   EXPECT_EQ(c.diagrams[1].second, std::to_string(kDepth));
 }
@@ -317,28 +326,16 @@ TEST(Compose, AUnitWithoutAFreeNameIsReportedAndLeftOut) {
 }
 
 TEST(Compose, AFailingDiagramStopsTheRest) {
-  ul::MemoryHost host;
-  ul::ScopedHost scoped(host);
-  ul::FactStore store;
-  ul::ConsultText(store, kPackageTaskEntry);
-  store.AddFront(Term::Struct("output_dir", {A("")}));
-  store.AddFront(Term::Struct("diagram_base", {A("out.bde")}));
-  DiagramNames names;
-  names.CheckOutputName(store);
-  CompleteSettings(store);
-  NodeModel model;
-  DeriveNodes(store, model);
-  Settings settings(store);
-  Composer composer(store, model, settings, names);
+  Composing run(kPackageTaskEntry, "", "out.bde");
   std::vector<std::string> files;
-  composer.SetGenerator([&](Term, const std::string& file) {
+  run.composer->SetGenerator([&](Term, const std::string& file) {
     files.push_back(file);
     return file != "p.bde";
   });
-  EXPECT_FALSE(composer.ComposeSystem());
+  EXPECT_FALSE(run.composer->ComposeSystem());
   EXPECT_EQ(files, (std::vector<std::string>{"out.bde", "p.bde"}));
   // The per-diagram records are gone after each diagram.
-  EXPECT_TRUE(store.RecordedRefs(A("dnode")).empty());
+  EXPECT_TRUE(run.store.RecordedRefs(A("dnode")).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "strudia/facts_testing.h"
 #include "unitlib/host_memory.h"
 #include "unitlib/program.h"
 #include "unitlib/term_text.h"
@@ -19,15 +20,9 @@ using ul::A;
 using ul::I;
 using ul::Term;
 
-// Every fact of a predicate in store order, in quoted form, the open tails as "_".
 std::vector<std::string> Facts(ul::FactStore& store, std::string_view functor,
                                std::uint32_t arity) {
-  std::vector<std::string> out;
-  store.ForEach(ul::Intern(functor), arity, [&](Term f) {
-    out.push_back(ul::WriteQuoted(f));
-    return true;
-  });
-  return out;
+  return FactTexts(store, functor, arity, true);
 }
 
 std::string Texts(const std::vector<Term>& ids) {

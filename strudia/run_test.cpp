@@ -37,6 +37,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The first n lines of the standard output (fewer when it has fewer).
+std::vector<std::string> FirstLines(const Ran& r, std::size_t n) {
+  std::vector<std::string> lines = Lines(r.out);
+  if (lines.size() > n) lines.resize(n);
+  return lines;
+}
+
 bool HasLine(const Ran& r, const std::string& line) {
   for (const std::string& l : Lines(r.out))
     if (l == line) return true;
@@ -79,9 +86,7 @@ TEST(Run, FlagsSettingsAndProgress) {
   host.files["/work/my.zom"] = "zoom(4,583,298,7,13).";
   Ran r = RunStrudia(host, "lib,chart,I=my.ini,z= my.zom,trace,x,");
   EXPECT_EQ(r.status, 0);
-  std::vector<std::string> lines = Lines(r.out);
-  ASSERT_GE(lines.size(), 10u);
-  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10),
+  EXPECT_EQ(FirstLines(r, 10),
             (std::vector<std::string>{
                 "strudia lib.PAL,chart.bde,I=my.ini,z= my.zom,trace,x,",
                 "Consulting input file lib.PAL", "Consulting ini file: my.ini",
@@ -108,10 +113,8 @@ TEST(Run, OutputDirectoryExistingFilesAndDefaults) {
   host.files["/work/out/Pump.BDE"] = "someone's file";
   Ran r = RunStrudia(host, "lib,out/chart,");
   EXPECT_EQ(r.status, 0);
-  std::vector<std::string> lines = Lines(r.out);
-  ASSERT_GE(lines.size(), 10u);
   EXPECT_EQ(
-      std::vector<std::string>(lines.begin(), lines.begin() + 10),
+      FirstLines(r, 10),
       (std::vector<std::string>{"strudia lib.PAL,out/chart.bde,", "Consulting input file lib.PAL",
                                 "Consulting default zoom file: RORIVIZ.ZOM",
                                 "WARNING: can't consult roriviz.zom; using defaults",

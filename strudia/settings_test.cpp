@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "strudia/facts_testing.h"
 #include "unitlib/host_memory.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
@@ -18,12 +19,7 @@ using ul::Term;
 
 std::vector<std::string> Facts(ul::FactStore& store, std::string_view functor,
                                std::uint32_t arity) {
-  std::vector<std::string> out;
-  store.ForEach(ul::Intern(functor), arity, [&](Term f) {
-    out.push_back(ul::WritePlain(f));
-    return true;
-  });
-  return out;
+  return FactTexts(store, functor, arity, false);
 }
 
 const std::vector<std::string> kBuiltInFirstFive{"zoom(5,449,231,7,12)", "zoom(4,583,298,7,13)",
