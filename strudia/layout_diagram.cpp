@@ -155,26 +155,39 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
   return true;
 }
 
-// What the writer looks up in the library facts, indexed once for the run: the attribute lists
-// of every input record by id, the source file of every module, and the bytes of every source
-// file that a region names (read once per file).
+// What the layout stage looks up in the fact store, read once for the run: the layout
+// parameters, the zoom table, the attribute lists of every input record by id, the source file
+// of every module, and the bytes of every source file that a region names (read once per file).
 class RunIndex {
  public:
   static RunIndex& For(ul::FactStore& store) {
     static RunIndex index;
+    static std::int32_t serial = 0;
+    // A mark recorded in the store tells this store from any other one that may have stood at
+    // the same address before.
+    const Term key = ul::A("$layout_index");
+    std::vector<ul::Ref> marks = store.RecordedRefs(key);
+    Term mark = marks.empty() ? Term() : store.StoredTermOf(marks.front());
     ul::Host* host = &ul::CurrentHost();
     std::size_t count = 0;
     for (const auto& [name, arity] : kRecords) count += store.Count(ul::Intern(name), arity);
     count += store.Count(ul::Intern("parse_file_info"), 7);
-    if (index.store_ != &store || index.host_ != host || index.count_ != count) {
+    count += store.Count(ul::Intern("zoom"), 5) + store.Count(ul::Intern("layout_parameters"), 10);
+    if (!mark.IsValid() || mark.AsInt() != index.serial_ || index.host_ != host ||
+        index.count_ != count) {
       index = RunIndex();
-      index.store_ = &store;
+      index.serial_ = ++serial;
+      store.EraseAll(key);
+      store.RecordBack(key, ul::I(index.serial_));
       index.host_ = host;
       index.count_ = count;
       index.Build(store);
     }
     return index;
   }
+
+  const LayoutParameters& parameters() const { return parameters_; }
+  const ZoomTable& zoom() const { return zoom_; }
 
   // The attributes of the input record of an id (its entity, or its tasking or call record),
   // and of the call record of a call id; [] when there is none. Stored terms: read only.
@@ -205,6 +218,8 @@ class RunIndex {
       {"delay_info", 3}, {"terminate_info", 3}, {"call_info", 5}};
 
   void Build(ul::FactStore& store) {
+    parameters_ = ReadParameters(store);
+    zoom_ = ReadZoom(store);
     for (const auto& [name, arity] : kRecords) {
       bool call = name == "call_info";
       store.ForEach(ul::Intern(name), arity, [&](Term f) {
@@ -225,9 +240,11 @@ class RunIndex {
     return it == map.end() ? Term::Nil() : it->second;
   }
 
-  ul::FactStore* store_ = nullptr;
+  std::int32_t serial_ = 0;
   ul::Host* host_ = nullptr;
   std::size_t count_ = 0;
+  LayoutParameters parameters_;
+  ZoomTable zoom_;
   std::unordered_map<std::uint64_t, Term> records_, calls_;
   std::unordered_map<std::uint64_t, std::string> source_of_;
   std::unordered_map<std::string, std::string> content_;
@@ -376,10 +393,11 @@ bool LayoutDiagram(ul::FactStore& store, const NodeModel& model, ul::Term tree,
   ul::WriteLine("Sizing nodes ...");
   Diagram d;
   if (!ReadTree(store, model, tree, d)) return false;
-  LayoutParameters p = ReadParameters(store);
+  RunIndex& index = RunIndex::For(store);
+  const LayoutParameters& p = index.parameters();
   prelim_size_up(d, p);
   ul::WriteText(ul::kStandardOutput, "Computing diagram layout ...");
-  std::optional<LayoutResult> layout = do_layout(d, p, ReadZoom(store), Dot);
+  std::optional<LayoutResult> layout = do_layout(d, p, index.zoom(), Dot);
   ul::NewLine(ul::kStandardOutput);
   if (!layout) return false;
   Trace({ul::A("arrange was executed "), ul::I(layout->attempts), ul::A(" times")});
