@@ -279,6 +279,37 @@ TEST(LayoutSearch, AttemptsPerLevelOneFactAndTheBestKept) {
   EXPECT_EQ(r->attempts, 16);
 }
 
+TEST(LayoutSearch, TheBestAttemptIsKeptWithItsOwnSizes) {
+  LayoutParameters p;
+  TreeBuilder t;
+  int group = t.Element(ComposedElement::kGroup);
+  for (int k = 0; k < 300; ++k) t.Add(group, t.Leaf("Unit_Name_" + std::to_string(k)));
+  prelim_size_up(t.d, p);
+  // Two level-1 facts, each attempt arranged for its own page aspect; the first comes closer to
+  // the page and is kept although the second was made after it.
+  ZoomTable table = kBuiltIn;
+  table.facts.push_back({1, 1822, 20, 6, 12});
+  Arranged first = arrange(t.d, 1822.0 / 941), second = arrange(t.d, 1822.0 / 20);
+  auto [w1, h1] = size_up(t.d, first, p);
+  auto [w2, h2] = size_up(t.d, second, p);
+  ASSERT_NE(first.elements[0].items.size(), second.elements[0].items.size());
+  std::optional<Mapping> m1 = map_layout(w1, h1, table), m2 = map_layout(w2, h2, table);
+  ASSERT_TRUE(m1 && m2);
+  ASSERT_FALSE(accepts_layout(*m1, w1, h1, table));
+  ASSERT_FALSE(accepts_layout(*m2, w2, h2, table));
+  ASSERT_FALSE(better_layout(m2->level, w2, h2, m1->level, w1, h1, table));
+  std::optional<LayoutResult> r = do_layout(t.d, p, table);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->attempts, 2);
+  EXPECT_EQ(r->mapping.level, m1->level);
+  EXPECT_EQ(r->mapping.sx, m1->sx);
+  ASSERT_EQ(r->arranged.elements.size(), first.elements.size());
+  for (std::size_t i = 0; i < first.elements.size(); ++i) {
+    EXPECT_EQ(r->arranged.elements[i].width, first.elements[i].width);
+    EXPECT_EQ(r->arranged.elements[i].height, first.elements[i].height);
+  }
+}
+
 TEST(LayoutSearch, EmptyDiagramMapsWithoutDividingByZero) {
   LayoutParameters p;
   TreeBuilder t;
