@@ -26,6 +26,8 @@ const ul::AtomId kEntryNode = ul::Intern("entry_node");
 const ul::AtomId kSelectNode = ul::Intern("select_node");
 const ul::AtomId kTemplate = ul::Intern("template");
 const ul::AtomId kTypeDef = ul::Intern("type_def");
+const ul::AtomId kExported = ul::Intern("exported");
+const ul::AtomId kParentPath = ul::Intern("parent_path");
 
 // A trace line of the parts, written plainly one after another; nothing is built without trace.
 void Trace(std::initializer_list<Term> parts) {
@@ -78,10 +80,10 @@ const TextSize& LabelSize(Term label) {
   return cache.emplace(label.Deref().bits(), s).first->second;
 }
 
+// The first property(parent_path, File) of an attribute list (a stored term, only read).
 std::optional<std::string> ParentPathOf(Term attrs) {
-  Term file = Term::NewVar();
-  if (ul::lookup_attribute(attrs, Term::Struct("property", {ul::A("parent_path"), file})))
-    return ul::TextOf(file);
+  for (Term a : ul::ListElements(attrs))
+    if (a.Is("property", 2) && a.Arg(1).IsAtom(kParentPath)) return ul::TextOf(a.Arg(2));
   return std::nullopt;
 }
 
@@ -127,10 +129,9 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       n.slanted = n.kind == kTaskNode || n.kind == kEntryNode || n.kind == kSelectNode;
       n.type_mark = info.Arg(4).IsAtom() ? info.Arg(4).Symbol() : 0;
       n.base_flags = info.Arg(5).IsInt() ? info.Arg(5).AsInt() : 0;
-      Term tail;
-      for (Term a : ul::ListElements(record.Arg(3), &tail)) {
+      for (Term a : ul::ListElements(record.Arg(3))) {
         a = a.Deref();
-        if (a.IsAtom(ul::Intern("exported"))) {
+        if (a.IsAtom(kExported)) {
           n.exported = true;
         } else if (a.Is("link", 2)) {
           std::string kind = ul::TextOf(a.Arg(1));
@@ -258,8 +259,7 @@ std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternat
                                      ul::Intern("aggregate"),   ul::Intern("delay_stmt"),
                                      ul::Intern("alternative")};
   std::vector<std::string> lines;
-  Term tail;
-  for (Term a : ul::ListElements(attrs, &tail)) {
+  for (Term a : ul::ListElements(attrs)) {
     a = a.Deref();
     if (!a.Is("srcpos", 5) || !a.Arg(1).IsAtom()) continue;
     ul::AtomId kind = a.Arg(1).Symbol();
