@@ -264,4 +264,56 @@ TEST(DepdiaRun, LeftOverUnitsGetADiagramOfTheirOwn) {
   EXPECT_EQ(Count(host.files["/work/A.BDE"], "4103 1 0"), 2u);
 }
 
+// A parse file of one unit given by its tree and its unit term.
+std::string UnitParse(const std::string& module, const std::string& tree, const std::string& unit,
+                      const std::vector<std::string>& withs) {
+  std::string text = PackageParse(module, "X", withs);
+  text.replace(text.find("package_d(package_spec(id('X'),dontcare,empty))"),
+               std::string("package_d(package_spec(id('X'),dontcare,empty))").size(), tree);
+  std::string lib = "library_unit(ref(key('" + module + "',1)))";
+  text.replace(text.find(lib), lib.size(), unit);
+  return text;
+}
+
+TEST(DepdiaRun, CompilationOrderWarningsOfBodiesAndSubunits) {
+  FailingHost host;
+  // A subprogram body P and the specification A with each other; a subunit of a unit that was
+  // never read.
+  host.files["/work/a.par"] = PackageParse("a", "A", {"P"});
+  host.files["/work/p.par"] =
+      UnitParse("p", "subprogram_b(subprogram_spec(id('P'),empty),empty,dontcare,empty)",
+                "library_unit(ref(key('p',1)))", {"A"});
+  host.files["/work/s.par"] = UnitParse(
+      "s", "subprogram_b(subprogram_spec(id('S'),empty),empty,dontcare,empty)",
+      "secondary_unit(subunit(expanded_name([id('Ghost')]),proper_b(ref(key('s',1)))))", {});
+  host.files["/work/list"] = "a.par\np.par\ns.par\n";
+  Result r = RunDepdia(host, "@list,top,s");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("WARNING:  Unable to produce correct  compilation order.\r\n"
+                       "        Some of dependencies of [P] are not found.\r\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("WARNING:  Unable to produce correct compilation  order.\r\n"
+                       "          Parent of [Ghost,S] is not found.\r\n"),
+            std::string::npos);
+  EXPECT_EQ(host.files["/work/TOP.ARG"], "/src/s.ada\r\n/src/p.ada\r\n/src/a.ada\r\n");
+}
+
+// A generic declaration of depdia.std without its subprogram kind.
+TEST(DepdiaRun, AGenericRecordWithoutItsKind) {
+  FailingHost host;
+  host.files["/opt/bin/depdia.std"] =
+      "compilation_unit(['G'],library_unit,generic,spec,predefined_source,0,_).\n";
+  host.files["/work/a.par"] = PackageParse("a", "A", {"G"});
+  host.files["/work/list"] = "a.par\n";
+  Result r = RunDepdia(host, "@list,top,");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Internal error: missing attribute: subprogram_kind , _"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("WARNING: Missing body for generic subprogram decl [G]\r\n"),
+            std::string::npos);
+  // The predefined unit draws nothing.
+  EXPECT_EQ(host.files["/work/top.DEP"].find("G"), std::string::npos);
+}
+
 }  // namespace
