@@ -28,6 +28,10 @@ const ul::AtomId kTemplate = ul::Intern("template");
 const ul::AtomId kTypeDef = ul::Intern("type_def");
 const ul::AtomId kExported = ul::Intern("exported");
 const ul::AtomId kParentPath = ul::Intern("parent_path");
+const ul::AtomId kProperty = ul::Intern("property");
+const ul::AtomId kLink = ul::Intern("link");
+const ul::AtomId kDnode = ul::Intern("dnode");
+const ul::AtomId kSrcpos = ul::Intern("srcpos");
 
 // A trace line of the parts, written plainly one after another; nothing is built without trace.
 void Trace(std::initializer_list<Term> parts) {
@@ -83,7 +87,7 @@ const TextSize& LabelSize(Term label) {
 // The first property(parent_path, File) of an attribute list (a stored term, only read).
 std::optional<std::string> ParentPathOf(Term attrs) {
   for (Term a : ul::ListElements(attrs))
-    if (a.Is("property", 2) && a.Arg(1).IsAtom(kParentPath)) return ul::TextOf(a.Arg(2));
+    if (a.Is(kProperty, 2) && a.Arg(1).IsAtom(kParentPath)) return ul::TextOf(a.Arg(2));
   return std::nullopt;
 }
 
@@ -111,7 +115,7 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
     }
     if (d.composed[index].form != ComposedElement::kGroup) {
       Term record = store.StoredTermOf(ul::RefOf(node_ref));
-      if (!record.IsValid() || !record.Is("dnode", 3)) return false;
+      if (!record.IsValid() || !record.Is(kDnode, 3)) return false;
       Term id = record.Arg(1);
       Term info = model.NodeInfo(id);
       if (!info.IsValid()) return false;
@@ -133,7 +137,7 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
         a = a.Deref();
         if (a.IsAtom(kExported)) {
           n.exported = true;
-        } else if (a.Is("link", 2)) {
+        } else if (a.Is(kLink, 2)) {
           std::string kind = ul::TextOf(a.Arg(1));
           n.expand_link = n.expand_link || kind == "expand";
           n.links.push_back({kind, ul::TextOf(a.Arg(2))});
@@ -261,7 +265,7 @@ std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternat
   std::vector<std::string> lines;
   for (Term a : ul::ListElements(attrs)) {
     a = a.Deref();
-    if (!a.Is("srcpos", 5) || !a.Arg(1).IsAtom()) continue;
+    if (!a.Is(kSrcpos, 5) || !a.Arg(1).IsAtom()) continue;
     ul::AtomId kind = a.Arg(1).Symbol();
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) continue;
     const std::string* source = index.SourceOf(a.Arg(2));
