@@ -3,8 +3,8 @@
 //   run (run.cpp)          command line, settings files, settings completion, output-name check
 //   node model             DeriveNodes: node_info facts, accepts in place of their entries,
 //                          calls redirected; the NodeModel index of children, parents and arcs
-//   composition            ComposeSystem: the system diagram and every nested diagram, each
-//                          named, handed to LayoutDiagram, written, then reset
+//   composition            Composer (compose.h): the system diagram and every nested diagram,
+//                          each named, handed to LayoutDiagram, written, then reset
 //   layout stage           LayoutDiagram: sizing, arrangement, layout search, width
 //                          equalisation, location, numbering and the version-7 file text
 //
