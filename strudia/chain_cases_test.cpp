@@ -1,6 +1,6 @@
-// End-to-end cases: Ada programs through the whole default chain (td_syntax, unitbank,
-// strudia) with the exact diagram files expected, each written file re-read by the independent
-// version-7 reader.
+// strudia's end-to-end cases: Ada programs through the whole default chain (td_syntax,
+// unitbank, strudia) and runs of strudia itself, with the exact diagram files and console text
+// expected; every diagram file a case leaves is re-read by the independent version-7 reader.
 #include <gtest/gtest.h>
 
 #include <filesystem>
