@@ -279,7 +279,11 @@ void Depdia::WriteArgumentFile(Diagram& d) {
 
   // Placement by source file.
   std::unordered_map<std::string, std::vector<std::size_t>> by_file;
-  for (std::size_t i : queue_order) by_file[entries[i].source].push_back(i);
+  std::unordered_map<std::string, std::unordered_set<int>> units_of_file;
+  for (std::size_t i : queue_order) {
+    by_file[entries[i].source].push_back(i);
+    units_of_file[entries[i].source].insert(entries[i].unit);
+  }
   std::unordered_set<int> unit_placed;
   std::size_t remaining = entries.size();
   std::vector<std::string> listed;
@@ -292,10 +296,7 @@ void Depdia::WriteArgumentFile(Diagram& d) {
       const Entry& se = entries[s->second];
       return se.done || se.source == file;
     }
-    if (unit_placed.count(unit)) return true;
-    for (std::size_t i : by_file[file])
-      if (entries[i].unit == unit) return true;
-    return false;
+    return unit_placed.count(unit) != 0 || units_of_file[file].count(unit) != 0;
   };
   // Why an entry would wait, with the file's own entries counted as placed.
   auto wait_of = [&](const Entry& e) {
@@ -308,35 +309,42 @@ void Depdia::WriteArgumentFile(Diagram& d) {
       if (!dep_met(t, e.source)) return Wait::kDependencies;
     return Wait::kNone;
   };
-  std::size_t waited = 0;
+  std::size_t waited = 0, placements = 0;
+  // A file found waiting keeps waiting until something is placed.
+  std::unordered_map<std::string, std::size_t> waiting_since;
   while (!pending.empty()) {
     std::size_t head = pending.front();
     pending.pop_front();
     if (entries[head].done) continue;
     const std::string& file = entries[head].source;
+    auto since = waiting_since.find(file);
+    bool ready = since == waiting_since.end() || since->second != placements;
     std::vector<std::size_t> group;
-    for (std::size_t i : by_file[file])
-      if (!entries[i].done) group.push_back(i);
-    bool ready = true;
-    for (std::size_t i : group)
-      if (wait_of(entries[i]) != Wait::kNone) ready = false;
+    if (ready) {
+      for (std::size_t i : by_file[file])
+        if (!entries[i].done) group.push_back(i);
+      for (std::size_t i : group)
+        if (wait_of(entries[i]) != Wait::kNone) ready = false;
+      if (!ready) waiting_since[file] = placements;
+    }
     if (!ready && waited < remaining) {
       pending.push_back(head);
       ++waited;
       continue;
     }
+    if (group.empty())
+      for (std::size_t i : by_file[file])
+        if (!entries[i].done) group.push_back(i);
     waited = 0;
-    bool forced_file = false;
+    ++placements;
     for (std::size_t i : group) {
       Entry& e = entries[i];
       Wait why = wait_of(e);
       if (why == Wait::kNone && e.missing != Wait::kNone) why = e.missing;
-      if (why != Wait::kNone) {
-        Warn(e, why);
-        if (group.size() > 1) forced_file = true;
-      }
+      if (why != Wait::kNone) Warn(e, why);
     }
-    if (forced_file) {
+    // Forced out while units of the file still wait for other files.
+    if (!ready && units_of_file[file].size() > 1) {
       Say("WARNING:  Unable to produce correct compilation  order.");
       Say("          Source file " + file + " is listed before units that its units need.");
     }

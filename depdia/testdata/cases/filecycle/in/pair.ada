@@ -1,0 +1,5 @@
+with Xray;
+package Alpha is
+end Alpha;
+package Beta is
+end Beta;

@@ -1,0 +1,5 @@
+with Alpha;
+procedure Root is
+begin
+   null;
+end Root;

@@ -1,0 +1,3 @@
+with Beta;
+package Xray is
+end Xray;
