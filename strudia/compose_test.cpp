@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "strudia/diagram_names.h"
 #include "strudia/model.h"
 #include "strudia/settings.h"
+#include "testing/tandol_test.h"
 #include "unitlib/host_memory.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
@@ -336,6 +338,86 @@ TEST(Compose, AFailingDiagramStopsTheRest) {
   EXPECT_EQ(files, (std::vector<std::string>{"out.bde", "p.bde"}));
   // The per-diagram records are gone after each diagram.
   EXPECT_TRUE(run.store.RecordedRefs(A("dnode")).empty());
+}
+
+// The bundled example through td_syntax and unitbank: every diagram of its library file. The
+// entries of Sampler and Watchdog have accepts, which stand in their places; those of the task
+// object Samplers have none.
+TEST(Compose, SensorExampleFromItsLibraryFile) {
+  namespace fs = std::filesystem;
+  tandol_test::ScratchDir dir;
+  for (const auto& f : fs::directory_iterator(fs::path(TANDOL_SOURCE_DIR) / "examples/sensor"))
+    fs::copy_file(f.path(), dir / f.path().filename());
+  ASSERT_EQ(
+      tandol_test::run(tandol_test::built_command(dir.path(), "td_syntax",
+                                                  {"-l3", "-r=files.arg", "@sources.lst", "."}))
+          .status,
+      0);
+  ASSERT_EQ(
+      tandol_test::run(tandol_test::built_command(dir.path(), "unitbank", {"@files.arg,lib.PAL,"}))
+          .status,
+      0);
+  std::string library = tandol_test::read_file(dir / "lib.PAL");
+  std::string prefix = dir.str() + "/";
+  for (std::size_t at; (at = library.find(prefix)) != std::string::npos;)
+    library.replace(at, prefix.size(), "/s/");
+  Composition c = ComposeLibrary(library, "", "sensor.bde");
+  EXPECT_EQ(c.diagrams,
+            (Diagrams{{"sensor.bde",
+                       "nest[diagram_file(sensor.bde)]{Sensors[link(expand"
+                       ",sensors.bde)]{Sampler[exported]{select[exported]{Latest[exported]"
+                       ",Stop[exported],delay_info[exported]},Start[exported]}"
+                       ",Samplers[exported]{Start[exported],Latest[exported],Stop[exported]}"
+                       ",Start_All[exported],Stop_All[exported],Average[exported]}"
+                       ",Display[link(expand,display.bde)]{Show[exported]},Monitor[link(expand"
+                       ",monitor.bde)]}"},
+                      {"sensors.bde",
+                       "Sensors[link(spec_source,/s/sensors.ads),link(body_source"
+                       ",/s/sensors.adb),diagram_kind(package),diagram_file(sensors.bde)"
+                       ",property(parent_path,sensor.bde)]{Sensor_Id[exported]"
+                       ",Reading[exported],Sampler[exported,link(expand"
+                       ",sampler.bde)]{select[exported]{Latest[exported],Stop[exported]"
+                       ",delay_info[exported]},Start[exported]},Samplers[exported,link(expand"
+                       ",samplers.bde)]{Start[exported],Latest[exported],Stop[exported]}"
+                       ",Start_All[exported],Stop_All[exported],Average[exported,link(expand"
+                       ",average.bde)],Sample}"},
+                      {"sampler.bde",
+                       "Sampler[exported,link(spec_source,/s/sensors.ads),link(body_source"
+                       ",/s/sensors.adb),diagram_kind(task),diagram_file(sampler.bde)"
+                       ",property(parent_path,sensors.bde)]{My_Id,Current"
+                       ",select[exported]{Latest[exported],Stop[exported]"
+                       ",delay_info[exported]},Start[exported]}"},
+                      {"samplers.bde",
+                       "Samplers[exported,diagram_kind(task),diagram_file(samplers.bde)"
+                       ",property(parent_path,sensors.bde)]{Start[exported],Latest[exported]"
+                       ",Stop[exported]}"},
+                      {"average.bde",
+                       "Average[exported,link(spec_source,/s/sensors.ads),link(body_source"
+                       ",/s/sensors.adb),diagram_kind(subprogram),diagram_file(average.bde)"
+                       ",property(parent_path,sensors.bde)]{Sum,Value}"},
+                      {"display.bde",
+                       "Display[link(spec_source,/s/display.ads),link(body_source"
+                       ",/s/display.adb),diagram_kind(package),diagram_file(display.bde)"
+                       ",property(parent_path,sensor.bde)]{Show[exported]"
+                       ",Reading_IO[link(expand,reading_.bde)]{DEFAULT_WIDTH[exported]"
+                       ",DEFAULT_BASE[exported],GET[exported],GET[exported],PUT[exported]"
+                       ",PUT[exported],GET[exported],PUT[exported]}}"},
+                      {"reading_.bde",
+                       "Reading_IO[link(source,/s/display.adb),diagram_kind(package)"
+                       ",diagram_file(reading_.bde),property(parent_path"
+                       ",display.bde)]{DEFAULT_WIDTH[exported],DEFAULT_BASE[exported]"
+                       ",GET[exported],GET[exported],PUT[exported],PUT[exported],GET[exported]"
+                       ",PUT[exported]}"},
+                      {"monitor.bde",
+                       "Monitor[link(source,/s/monitor.adb),diagram_kind(subprogram)"
+                       ",diagram_file(monitor.bde),property(parent_path"
+                       ",sensor.bde)]{Watchdog[link(expand"
+                       ",watchdog.bde)]{select[exported]{Kick[exported]"
+                       ",delay_info[exported]}}}"},
+                      {"watchdog.bde",
+                       "Watchdog[link(source,/s/monitor.adb),diagram_kind(task)"
+                       ",diagram_file(watchdog.bde),property(parent_path"
+                       ",monitor.bde)]{select[exported]{Kick[exported],delay_info[exported]}}"}}));
 }
 
 }  // namespace
