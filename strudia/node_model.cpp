@@ -254,31 +254,26 @@ void NodeModel::Build(ul::FactStore& store) {
   });
 }
 
+namespace {
+
+// The value under an id, or a default-made one when the id has none.
+template <typename Map>
+const typename Map::mapped_type& Found(const Map& map, Term id) {
+  static const typename Map::mapped_type none{};
+  auto it = map.find(KeyOf(id));
+  return it == map.end() ? none : it->second;
+}
+
+}  // namespace
+
 const std::vector<Term>& NodeModel::ChildrenOf(Term parent) const {
-  static const std::vector<Term> none;
-  auto it = children_.find(KeyOf(parent));
-  return it == children_.end() ? none : it->second;
+  return Found(children_, parent);
 }
-
-Term NodeModel::ParentOf(Term id) const {
-  auto it = parent_.find(KeyOf(id));
-  return it == parent_.end() ? Term() : it->second;
-}
-
+Term NodeModel::ParentOf(Term id) const { return Found(parent_, id); }
 const std::vector<CallArc>& NodeModel::CallArcsFrom(Term owner) const {
-  static const std::vector<CallArc> none;
-  auto it = arcs_.find(KeyOf(owner));
-  return it == arcs_.end() ? none : it->second;
+  return Found(arcs_, owner);
 }
-
-Term NodeModel::NodeInfo(Term id) const {
-  auto it = info_.find(KeyOf(id));
-  return it == info_.end() ? Term() : it->second;
-}
-
-Term NodeModel::ClassOf(Term id) const {
-  auto it = classes_.find(KeyOf(id));
-  return it == classes_.end() ? Term() : it->second;
-}
+Term NodeModel::NodeInfo(Term id) const { return Found(info_, id); }
+Term NodeModel::ClassOf(Term id) const { return Found(classes_, id); }
 
 }  // namespace strudia
