@@ -1,5 +1,7 @@
 #include "strudia/bde7.h"
 
+#include <charconv>
+
 namespace bde7 {
 
 std::optional<SymbolUnits> UnitsOf(int code) {
@@ -30,61 +32,85 @@ void Writer::Line(std::string_view text) {
   out_.append("\r\n");
 }
 
-void Writer::Number(long v) { Line(std::to_string(v)); }
+void Writer::Append(long v) {
+  char digits[24];
+  auto [end, error] = std::to_chars(digits, digits + sizeof digits, v);
+  out_.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+void Writer::Numbers(long a, std::string_view between, long b) {
+  Append(a);
+  out_.append(between);
+  Append(b);
+  out_.append("\r\n");
+}
+
+void Writer::Number(long v) {
+  Append(v);
+  out_.append("\r\n");
+}
 
 void Writer::Header(const std::optional<std::string>& parent_path) {
   Line("bdefile7 BUHR");
   if (parent_path) {
     Line("1");
-    Line("ParentPath=" + *parent_path);
+    out_.append("ParentPath=");
+    Line(*parent_path);
   } else {
     Line("0");
   }
 }
 
-void Writer::Node(const NodeRecord& n) {
-  Line("1");
-  Line(std::to_string(n.number) + " " + std::to_string(n.symbol));
-  Line(std::to_string(n.centre_x) + "  " + std::to_string(n.centre_y));
-  Line(std::to_string(n.width) + " " + std::to_string(n.height));
-  Line(std::to_string(n.parent) + " " + std::to_string(n.flags));
-  if (n.label.empty()) {
-    Line("0");
-  } else {
-    Line("1 49");
-    Line(n.label);
-    Line("0 " + std::to_string(n.label_offset));
-  }
-  // The count is that of the lines that follow, so a reader never loses its place.
-  std::size_t count = n.text_lines.size() + n.links.size();
+// The count of a text part is that of the lines that follow it, so a reader never loses its
+// place; no line at all is the single line "0".
+void Writer::TextPart(const std::vector<std::string>& lines, const std::vector<Link>& links) {
+  std::size_t count = lines.size() + links.size();
   if (count == 0) {
     Line("0");
     return;
   }
   Number(static_cast<long>(count));
-  for (const std::string& line : n.text_lines) Line(line);
-  for (const Link& link : n.links) Line("link " + link.kind + " " + link.target + ";");
+  for (const std::string& line : lines) Line(line);
+  for (const Link& link : links) {
+    out_.append("link ");
+    out_.append(link.kind);
+    out_.append(" ");
+    out_.append(link.target);
+    Line(";");
+  }
   Line("0 0");
+}
+
+void Writer::Node(const NodeRecord& n) {
+  Line("1");
+  Numbers(n.number, " ", n.symbol);
+  Numbers(n.centre_x, "  ", n.centre_y);
+  Numbers(n.width, " ", n.height);
+  Numbers(n.parent, " ", n.flags);
+  if (n.label.empty()) {
+    Line("0");
+  } else {
+    Line("1 49");
+    Line(n.label);
+    Numbers(0, " ", n.label_offset);
+  }
+  TextPart(n.text_lines, n.links);
 }
 
 void Writer::Arc(const ArcRecord& a) {
   Line("2");
   Number(a.number);
-  Line("0:" + std::to_string(a.from) + " 0:" + std::to_string(a.to));
-  Line("7 " + std::to_string(a.code) + " 0");
+  out_.append("0:");
+  Numbers(a.from, " 0:", a.to);
+  out_.append("7 ");
+  Numbers(a.code, " ", 0);
   Line("0");
-  if (a.text_lines.empty()) {
-    Line("0");
-    return;
-  }
-  Number(static_cast<long>(a.text_lines.size()));
-  for (const std::string& line : a.text_lines) Line(line);
-  Line("0 0");
+  TextPart(a.text_lines, {});
 }
 
 void Writer::Trailer(long highest_node, long arcs) {
   Line("9");
-  Line(std::to_string(highest_node) + " " + std::to_string(arcs));
+  Numbers(highest_node, " ", arcs);
   Line("0");
 }
 

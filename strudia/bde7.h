@@ -60,7 +60,10 @@ class Writer {
 
  private:
   void Line(std::string_view text);
-  void Number(long v);
+  void Append(long v);
+  void Number(long v);  // the number as a line
+  void Numbers(long a, std::string_view between, long b);  // a, between, b as a line
+  void TextPart(const std::vector<std::string>& lines, const std::vector<Link>& links);
   std::string& out_;
 };
 

@@ -33,7 +33,7 @@ const ul::AtomId kLink = ul::Intern("link");
 const ul::AtomId kDnode = ul::Intern("dnode");
 const ul::AtomId kSrcpos = ul::Intern("srcpos");
 
-// A trace line of the parts, written plainly one after another; nothing is built without trace.
+// A trace line of the parts, written plainly one after another (trace mode only).
 void Trace(std::initializer_list<Term> parts) {
   if (ul::TraceMode()) ul::dbg_print(Term::List(parts));
 }
@@ -76,10 +76,10 @@ const TextSize& LabelSize(Term label) {
   static std::unordered_map<std::uint64_t, TextSize> cache;
   auto it = cache.find(label.Deref().bits());
   if (it != cache.end()) {
-    Trace({ul::A("size_id3 :"), label});
+    if (ul::TraceMode()) Trace({ul::A("size_id3 :"), label});
     return it->second;
   }
-  Trace({ul::A("size_id2 :")});
+  if (ul::TraceMode()) Trace({ul::A("size_id2 :")});
   TextSize s = text_size(ul::TextOf(label));
   return cache.emplace(label.Deref().bits(), s).first->second;
 }
@@ -93,7 +93,7 @@ std::optional<std::string> ParentPathOf(Term attrs) {
 
 // The diagram's nodes and composed tree from the tree term; false for a tree of another form.
 bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& d) {
-  const ul::AtomId sub = ul::Intern("sub"), nest = ul::Intern("nest");
+  static const ul::AtomId sub = ul::Intern("sub"), nest = ul::Intern("nest");
   std::vector<std::pair<Term, int>> stack{{tree, 0}};
   d.composed.emplace_back();
   while (!stack.empty()) {
@@ -121,11 +121,14 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       if (!info.IsValid()) return false;
       DiagramNode n;
       n.id = id;
-      Trace({ul::A("size_id :"), id});
-      Trace({ul::A("size_id1 :"), info.Arg(2)});
+      bool trace = ul::TraceMode();
+      if (trace) {
+        Trace({ul::A("size_id :"), id});
+        Trace({ul::A("size_id1 :"), info.Arg(2)});
+      }
       n.label = ul::TextOf(info.Arg(2));
       n.label_size = LabelSize(info.Arg(2));
-      if (ul::TraceMode())
+      if (trace)
         Trace(
             {ul::A("size_id4 :"), NumberTerm(n.label_size.width), NumberTerm(n.label_size.height)});
       n.kind = info.Arg(3).Functor();
@@ -133,8 +136,8 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       n.slanted = n.kind == kTaskNode || n.kind == kEntryNode || n.kind == kSelectNode;
       n.type_mark = info.Arg(4).IsAtom() ? info.Arg(4).Symbol() : 0;
       n.base_flags = info.Arg(5).IsInt() ? info.Arg(5).AsInt() : 0;
-      for (Term a : ul::ListElements(record.Arg(3))) {
-        a = a.Deref();
+      for (Term l = record.Arg(3).Deref(); l.IsList(); l = l.Tail().Deref()) {
+        Term a = l.Head().Deref();
         if (a.IsAtom(kExported)) {
           n.exported = true;
         } else if (a.Is(kLink, 2)) {
@@ -170,14 +173,23 @@ class RunIndex {
     static std::int32_t serial = 0;
     // A mark recorded in the store tells this store from any other one that may have stood at
     // the same address before.
-    const Term key = ul::A("$layout_index");
+    static const Term key = ul::A("$layout_index");
     std::vector<ul::Ref> marks = store.RecordedRefs(key);
     Term mark = marks.empty() ? Term() : store.StoredTermOf(marks.front());
     ul::Host* host = &ul::CurrentHost();
+    // What the index is made of; a store that gained or lost such facts is indexed again.
+    static const std::pair<ul::AtomId, std::uint32_t> watched[] = {
+        {ul::Intern("entity"), 4},
+        {ul::Intern("select_info"), 3},
+        {ul::Intern("accept_info"), 4},
+        {ul::Intern("delay_info"), 3},
+        {ul::Intern("terminate_info"), 3},
+        {ul::Intern("call_info"), 5},
+        {ul::Intern("parse_file_info"), 7},
+        {ul::Intern("zoom"), 5},
+        {ul::Intern("layout_parameters"), 10}};
     std::size_t count = 0;
-    for (const auto& [name, arity] : kRecords) count += store.Count(ul::Intern(name), arity);
-    count += store.Count(ul::Intern("parse_file_info"), 7);
-    count += store.Count(ul::Intern("zoom"), 5) + store.Count(ul::Intern("layout_parameters"), 10);
+    for (const auto& [name, arity] : watched) count += store.Count(name, arity);
     if (!mark.IsValid() || mark.AsInt() != index.serial_ || index.host_ != host ||
         index.count_ != count) {
       index = RunIndex();
