@@ -230,7 +230,7 @@ std::string Bank::ReconstructName(Term name) {
       if (sel.IsAtom(w.selector)) {
         suffix = ".all";
       } else if (sel.Is(w.selector, 1)) {
-        if (auto n = SelectorName(sel.Arg(1))) suffix = "." + ul::TextOf(*n);
+        if (auto n = SelectorName(sel.Arg(1))) suffix = std::string(".").append(ul::TextOf(*n));
       }
       if (suffix) {
         suffixes.push_back(*suffix);
@@ -238,7 +238,7 @@ std::string Bank::ReconstructName(Term name) {
         continue;
       }
     }
-    text = "<" + std::string(t.IsCompound() ? ul::SymbolText(t.Functor()) : "") + ">";
+    text = std::string("<").append(t.IsCompound() ? ul::SymbolText(t.Functor()) : "").append(">");
     ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to reconstruct source for: "),
                    Term::Atom(text)});
     break;
