@@ -46,7 +46,7 @@ bool member(Term x, Term list) {
   return false;
 }
 
-Term roriviz(Term list) {
+Term reversed(Term list) {
   Term out = Term::Nil();
   for (Term r = list.Deref(); r.IsList(); r = r.Tail().Deref()) out = Term::Cons(r.Head(), out);
   return out;
