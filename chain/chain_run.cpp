@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chain/chain.h"
+#include "platform/platform.h"
 
 namespace chain {
 
@@ -112,21 +113,17 @@ class ChainRun {
   // names the current directory).
   std::optional<std::string> find_program(const std::string& name) {
     auto candidate = [&name](const std::string& directory) {
-      return directory.ends_with('/') ? directory + name : directory + "/" + name;
+      return platform::JoinPath(directory, name);
     };
     std::string own = system_.own_directory();
     if (!own.empty() && system_.is_executable(candidate(own))) return candidate(own);
     std::optional<std::string> search = system_.environment("PATH");
     if (!search) return std::nullopt;
-    for (std::size_t start = 0;;) {
-      std::size_t colon = search->find(':', start);
-      const std::string directory = colon == start || start == search->size()
-                                        ? std::string(".")
-                                        : search->substr(start, colon - start);
+    for (const std::string& directory :
+         platform::PathEntries(*search, platform::EmptyEntry::kCurrentDirectory)) {
       if (system_.is_executable(candidate(directory))) return candidate(directory);
-      if (colon == std::string::npos) return std::nullopt;
-      start = colon + 1;
     }
+    return std::nullopt;
   }
 
   // Deletes the parse files listed in the argument file, at most once per run.

@@ -498,19 +498,8 @@ std::string SearchFile(const std::string& name, std::string& content) {
   if (first == IoError::kNone) return name;
   bool missing = first == IoError::kFileNotFound || first == IoError::kPathNotFound;
   if (missing && name.find('/') == std::string::npos) {
-    std::vector<std::string> dirs{host.ProgramDirectory()};
-    if (auto path = host.GetEnv("PATH")) {
-      std::size_t b = 0;
-      for (;;) {
-        std::size_t e = path->find(':', b);
-        std::string d = path->substr(b, e == std::string::npos ? std::string::npos : e - b);
-        if (!d.empty()) dirs.push_back(d);
-        if (e == std::string::npos) break;
-        b = e + 1;
-      }
-    }
-    for (const auto& d : dirs) {
-      std::string candidate = d + (d.back() == '/' ? "" : "/") + name;
+    for (const std::string& dir : platform::SettingsDirectories(host)) {
+      std::string candidate = platform::JoinPath(dir, name);
       if (host.ReadFile(candidate, content) == IoError::kNone) return candidate;
     }
   }
