@@ -74,7 +74,8 @@ class ChainRun {
     status = spawn_joined(structure ? "strudia" : "depdia", generator_fields(settings_));
     if (status != 0) return abort_chain(status);
     int removed = remove_temp_files();
-    if (system_.interrupted()) return abort_chain(interrupted_first);
+    if (system_.interrupted() || system_.ending_signal() != 0)
+      return abort_chain(interrupted_first);
     return removed == 0 ? exit_done : exit_argument_file_kept;
   }
 
@@ -82,7 +83,7 @@ class ChainRun {
   // Starts the program with the arguments (the first is its name; an empty one passes
   // nothing) and waits for it. Returns its status, not_started or interrupted_first.
   int spawn_vector(const std::string& name, const std::vector<std::string>& arguments) {
-    if (system_.interrupted()) return interrupted_first;
+    if (system_.interrupted() || system_.ending_signal() != 0) return interrupted_first;
     std::vector<std::string> argv;
     for (const std::string& argument : arguments)
       if (!argument.empty()) argv.push_back(argument);
@@ -91,6 +92,7 @@ class ChainRun {
     ChildResult result = system_.run_program(*path, argv);
     if (result.interrupted) return interrupted_first;
     if (!result.started) return cannot_spawn(name, result.error);
+    if (system_.ending_signal() != 0) return interrupted_first;
     return result.status;
   }
 
@@ -153,6 +155,8 @@ class ChainRun {
   // The end after a failure or Ctrl-C: cleanup, then the key wait. Returns the exit status.
   int abort_chain(int result) {
     remove_temp_files();
+    // Ended by a signal: nobody may be there to press a key.
+    if (int signal = system_.ending_signal(); signal != 0) return 128 + signal;
     system_.write_error("\nPress any key to continue\n");
     system_.wait_for_key();
     if (result == not_started) return exit_cannot_start;

@@ -23,9 +23,14 @@ unsigned long HostSystem::process_id() { return static_cast<unsigned long>(::get
 
 std::string HostSystem::own_directory() { return posix::ProgramDirectory(); }
 
-void HostSystem::install_interrupt_handler() { platform::InstallInterruptHandler(); }
+void HostSystem::install_interrupt_handler() {
+  platform::InstallInterruptHandler();
+  platform::InstallEndingFlags();
+}
 
 bool HostSystem::interrupted() { return platform::InterruptPending(); }
+
+int HostSystem::ending_signal() { return platform::EndingSignal(); }
 
 PathKind HostSystem::path_kind(const std::string& path) {
   switch (posix::KindOf(path)) {

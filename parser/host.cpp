@@ -3,6 +3,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <map>
+#include <memory>
+
 #include "platform/posix.h"
 #include "platform/signals.h"
 
@@ -27,9 +31,12 @@ class PosixHost final : public Host {
   bool ReadFile(const std::string& path, std::string& data) override {
     return platform::posix::ReadAll(path, data) == 0;
   }
+  // A new file is a parse file being written: an ending signal removes it until it is closed.
   int CreateNew(const std::string& path, bool& taken) override {
+    platform::SignalsHeld held;
     int fd = platform::posix::CreateExclusive(path);
     taken = fd < 0 && errno == EEXIST;
+    if (fd >= 0) partial_[fd] = std::make_unique<platform::PartialFile>(path);
     return fd;
   }
   int CreateOrTruncate(const std::string& path) override {
@@ -38,7 +45,10 @@ class PosixHost final : public Host {
   bool Write(int file, std::string_view data) override {
     return platform::posix::WriteAll(file, data) == 0;
   }
-  bool Close(int file) override { return ::close(file) == 0 || errno == EINTR; }
+  bool Close(int file) override {
+    partial_.erase(file);
+    return ::close(file) == 0 || errno == EINTR;
+  }
   void Remove(const std::string& path) override { ::unlink(path.c_str()); }
   std::string CurrentDirectory() override { return platform::posix::CurrentDirectory(); }
 
@@ -46,6 +56,7 @@ class PosixHost final : public Host {
   static constexpr long long kProgressIntervalMs = 40;
   platform::posix::Console console_{1 << 15};
   long long lastProgressMs_ = -kProgressIntervalMs;
+  std::map<int, std::unique_ptr<platform::PartialFile>> partial_;  // by handle
 };
 
 Host* g_host = nullptr;

@@ -61,7 +61,7 @@ bool MemoryPlatform::Stat(const std::string& path, FileInfo& info) {
   std::string p = Absolute(path);
   auto it = files.find(p);
   if (it != files.end()) {
-    info = FileInfo{false, it->second.size(), 0, 0644};
+    info = FileInfo{false, it->second.size(), 0, 0644, true};
     return true;
   }
   if (MemDirExists(*this, p)) {

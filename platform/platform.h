@@ -34,6 +34,7 @@ struct FileInfo {
   std::uint64_t size = 0;
   std::int64_t mtime = 0;  // seconds since the epoch
   std::uint32_t mode = 0;  // permission bits as the host gives them
+  bool is_regular = false;  // a regular file (not a directory, FIFO, device or socket)
 };
 
 class Platform {

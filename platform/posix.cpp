@@ -153,13 +153,58 @@ int CreateOrTruncate(const std::string& path) {
   return Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
-int ReplaceFile(const std::string& path, std::string_view data) {
+namespace {
+
+// The file that a name leads to through symbolic links: the name itself when it is no link, the
+// final target (which may not exist yet) when it is. Gives 0 or errno (ELOOP for a cycle).
+int FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    std::string link(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    for (;;) {
+      ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+      if (n < 0) return errno;
+      if (static_cast<std::size_t>(n) < link.size()) {
+        link.resize(static_cast<std::size_t>(n));
+        break;
+      }
+      link.resize(link.size() * 2);
+    }
+    target = link.starts_with('/') ? link : JoinPath(DirectoryOf(target), link);
+  }
+  return ELOOP;
+}
+
+}  // namespace
+
+int ReplaceFile(const std::string& name, std::string_view data) {
+  // A link is followed: its target is replaced, and the link stays.
+  std::string path;
+  if (int error = FollowLinks(name, path); error != 0) return error;
+  // A file that its user may not write stays as it is; the new one keeps the old one's mode.
+  // A file without any write permission counts as read-only for root too.
+  struct stat old;
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && ::access(path.c_str(), W_OK) != 0) return errno;
+  if (exists && (old.st_mode & 0222) == 0) return EACCES;
   std::string tmp = path + ".tmpXXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return errno;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  PartialFile partial;  // an ending signal removes the temporary
+  int fd;
+  {
+    SignalsHeld held;
+    fd = ::mkstemp(tmp.data());
+    if (fd < 0) return errno;
+    partial.Set(tmp);
+  }
+  if (exists) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   int error = WriteAll(fd, data);
   if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -219,6 +264,7 @@ bool Stat(const std::string& path, FileInfo& info) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
   info.is_directory = S_ISDIR(st.st_mode);
+  info.is_regular = S_ISREG(st.st_mode);
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.mtime = st.st_mtime;
   info.mode = st.st_mode;
@@ -295,7 +341,7 @@ ChildResult RunProgram(const std::string& path, const std::vector<std::string>& 
   struct sigaction interrupt_action = SetAction(SIGINT, SIG_IGN);
   // The status can only be collected when children are not reaped behind our back.
   struct sigaction child_action = SetAction(SIGCHLD, SIG_DFL);
-  if (InterruptPending()) {
+  if (InterruptPending() || EndingSignal() != 0) {
     result.interrupted = true;
   } else {
     posix_spawnattr_t attributes;
@@ -317,7 +363,12 @@ ChildResult RunProgram(const std::string& path, const std::vector<std::string>& 
       result.started = true;
       int status = 0;
       pid_t waited;
+      // An ending signal that comes to this program alone is passed on to the child, whose
+      // end is awaited, so that the caller can then remove what is left.
+      ForwardEndingSignalsTo(child);
+      if (int ending = EndingSignal(); ending != 0) ::kill(child, ending);
       do { waited = ::waitpid(child, &status, 0); } while (waited < 0 && errno == EINTR);
+      ForwardEndingSignalsTo(0);
       if (waited < 0) {
         result.status = 1;  // the end could not be observed: never taken as success
       } else if (WIFSIGNALED(status)) {

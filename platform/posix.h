@@ -36,8 +36,12 @@ int CreateExclusive(const std::string& path);
 // Creates a file or empties an existing one: the descriptor, or -1 with errno set.
 int CreateOrTruncate(const std::string& path);
 // Writes the whole file under a temporary name in its directory and renames it over the old
-// one when complete; nothing is left under the temporary name on failure. Gives 0 or errno.
-int ReplaceFile(const std::string& path, std::string_view data);
+// one when complete; nothing is left under the temporary name on failure or on an ending
+// signal. The replacement keeps what the user set: a symbolic link is followed and its target
+// replaced (the temporary lies in the target's directory), the old file's permission bits are
+// kept, and a file that the user may not write is refused (EACCES) and left as it is.
+// Gives 0 or errno.
+int ReplaceFile(const std::string& name, std::string_view data);
 // Appends to the file, created when missing. Gives 0 or errno.
 int AppendFile(const std::string& path, std::string_view data);
 // Exclusive create and write; the file is removed again when the write fails. Gives 0 or errno.
@@ -74,7 +78,8 @@ struct ChildResult {
 };
 // Starts the program file with the argument vector (the first element is the name the child
 // sees) and waits for its end. While the child runs, Ctrl-C is the child's: the caller ignores
-// it and the child starts with the default action for it.
+// it and the child starts with the default action for it. An ending signal recorded by
+// InstallEndingFlags is passed on to the child; none is started once one has come.
 ChildResult RunProgram(const std::string& path, const std::vector<std::string>& arguments);
 
 // Standard output through a buffer; the error output at once, after the buffer, so that the

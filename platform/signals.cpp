@@ -36,22 +36,24 @@ void SetAction(int signal, void (*handler)(int)) {
   ::sigaction(signal, &action, nullptr);
 }
 
-// Blocks the ending signals for its lifetime.
-class Blocked {
- public:
-  Blocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, s);
-    ::sigprocmask(SIG_BLOCK, &set, &old_);
-  }
-  ~Blocked() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+volatile sig_atomic_t g_ending = 0;
+volatile sig_atomic_t g_forward_to = 0;
 
- private:
-  sigset_t old_;
-};
+extern "C" void OnEndingFlag(int signal) {
+  g_ending = signal;
+  if (g_forward_to > 0) ::kill(static_cast<pid_t>(g_forward_to), signal);
+}
 
 }  // namespace
+
+SignalsHeld::SignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, s);
+  ::sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 void InstallInterruptHandler() { SetAction(SIGINT, OnInterrupt); }
 bool InterruptPending() { return g_interrupt != 0; }
@@ -63,11 +65,19 @@ void InstallEndingHandlers(bool with_interrupt) {
   if (with_interrupt) SetAction(SIGINT, OnEndingSignal);
 }
 
+void InstallEndingFlags() {
+  for (int s : {SIGTERM, SIGHUP, SIGPIPE}) SetAction(s, OnEndingFlag);
+}
+
+int EndingSignal() { return g_ending; }
+
+void ForwardEndingSignalsTo(int pid) { g_forward_to = pid; }
+
 void PartialFile::Set(const std::string& path) {
   Clear();
   auto* node = new Node{new char[path.size() + 1], nullptr};
   std::memcpy(node->path, path.c_str(), path.size() + 1);
-  Blocked blocked;
+  SignalsHeld held;
   node->next = g_files.load();
   g_files.store(node);
   node_ = node;
@@ -77,7 +87,7 @@ void PartialFile::Clear() {
   if (node_ == nullptr) return;
   auto* node = static_cast<Node*>(node_);
   {
-    Blocked blocked;
+    SignalsHeld held;
     Node* n = g_files.load();
     if (n == node) {
       g_files.store(node->next);

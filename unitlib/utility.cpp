@@ -464,9 +464,12 @@ std::vector<std::string> FilesMatching(const std::string& dir, const std::string
   std::string d, pat;
   SplitPath(dir + pattern, d, pat);
   std::vector<std::string> names, out;
-  if (!CurrentHost().ListDirectory(d, names)) return out;
+  Host& host = CurrentHost();
+  if (!host.ListDirectory(d, names)) return out;
+  // Regular files only: a FIFO or a device would hold up the reading of its contents.
+  FileInfo info;
   for (auto& n : names)
-    if (MatchesPattern(n, pat)) out.push_back(n);
+    if (MatchesPattern(n, pat) && host.Stat(d + n, info) && info.is_regular) out.push_back(n);
   return out;
 }
 
