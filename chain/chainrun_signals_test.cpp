@@ -16,9 +16,7 @@ TEST(ChainSignals, AnEndingSignalLeavesNoTemporaryFile) {
   for (int signal : {SIGTERM, SIGHUP}) {
     ScratchDir dir;
     fs::create_directory(dir / "tmp");
-    std::string text = "package Big is\n";
-    for (int i = 0; i < 20000; ++i) text += "   Object_" + std::to_string(i) + " : Integer;\n";
-    write_file(dir / "big.ada", text + "end Big;\n");
+    write_file(dir / "big.ada", many_objects_package(20000));
     Command command = built_command(dir.path(), "chainrun", {"-c", "-v", "big.ada"});
     command.env = {"TZ=UTC", "TEMP=" + (dir / "tmp").string()};
     command.unset = {"TMP"};

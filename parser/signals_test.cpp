@@ -13,14 +13,9 @@ namespace {
 
 using namespace tandol_test;
 
-// A package of many declarations: its parse file takes a while, and its progress lines fill
-// the output pipe, which the test reads only at the end, so the program waits in mid-write.
-void WriteBigPackage(const fs::path& file) {
-  std::string text = "package Big is\n";
-  for (int i = 0; i < 20000; ++i)
-    text += "   Object_" + std::to_string(i) + " : Integer := " + std::to_string(i) + ";\n";
-  write_file(file, text + "end Big;\n");
-}
+// The progress lines fill the output pipe, which the test reads only at the end, so the
+// program waits in mid-write.
+void WriteBigPackage(const fs::path& file) { write_file(file, many_objects_package(20000)); }
 
 TEST(Signals, EachEndingSignalRemovesThePartialParseFile) {
   struct Case {

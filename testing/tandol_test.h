@@ -262,6 +262,15 @@ class Child {
 // Runs the command to its end.
 inline RunResult run(Command command) { return Child(std::move(command)).wait(); }
 
+// An Ada package of many object declarations: its parse file and library file take a while to
+// write, and td_syntax's progress lines on it fill an output pipe that nobody reads.
+inline std::string many_objects_package(int count) {
+  std::string text = "package Big is\n";
+  for (int i = 0; i < count; ++i)
+    text.append("   Object_").append(std::to_string(i)).append(" : Integer;\n");
+  return text + "end Big;\n";
+}
+
 // Watches the directory while the child runs and stops the child (SIGSTOP) as soon as an entry
 // whose name begins with the prefix is there, so that a test can signal it in mid-write. Gives
 // the entry's name, still there with the child stopped; empty when the child ended first or

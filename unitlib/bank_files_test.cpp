@@ -18,9 +18,7 @@ constexpr char kOldLibrary[] = "exported(1).\r\n";
 struct BigRun {
   ScratchDir dir;
   BigRun() {
-    std::string text = "package Big is\n";
-    for (int i = 0; i < 20000; ++i) text += "   Object_" + std::to_string(i) + " : Integer;\n";
-    write_file(dir / "big.ada", text + "end Big;\n");
+    write_file(dir / "big.ada", many_objects_package(20000));
     EXPECT_EQ(RunProgramIn(dir.path(), "td_syntax", {"big.ada"}).status, 0);
     write_file(dir / "lib.PAL", kOldLibrary);
   }
