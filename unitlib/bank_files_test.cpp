@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 #include "unitlib/bank_testing.h"
 
@@ -34,12 +35,20 @@ struct BigRun {
 TEST(BankFiles, EverySignalWhileTheLibraryFileIsWrittenRemovesItsTemporary) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     BigRun run;
-    Child child(built_command(run.dir.path(), "unitbank", {"big.par,lib.PAL"}));
-    std::string temporary = stop_when_present(child, run.dir.path(), "lib.PAL.tmp");
-    ASSERT_FALSE(temporary.empty()) << signal;
-    ::kill(child.pid(), signal);
-    ::kill(child.pid(), SIGCONT);
-    EXPECT_EQ(child.wait().status, 128 + signal);
+    // The temporary lives for a few milliseconds: a run that ends before it is seen (on a busy
+    // machine) is made again.
+    std::optional<Child> child;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      write_file(run.dir / "lib.PAL", kOldLibrary);
+      child.emplace(built_command(run.dir.path(), "unitbank", {"big.par,lib.PAL"}));
+      if (!stop_when_present(*child, run.dir.path(), "lib.PAL.tmp").empty()) break;
+      child->wait();
+      child.reset();
+    }
+    ASSERT_TRUE(child.has_value()) << signal;
+    ::kill(child->pid(), signal);
+    ::kill(child->pid(), SIGCONT);
+    EXPECT_EQ(child->wait().status, 128 + signal);
     EXPECT_EQ(run.Names(), (std::vector<std::string>{"big.ada", "big.par", "lib.PAL"})) << signal;
     EXPECT_TRUE(read_file(run.dir / "lib.PAL") == kOldLibrary) << signal;
   }
