@@ -65,6 +65,13 @@ class Platform {
   virtual void Flush() = 0;
 };
 
+// Line ends. Every file the programs write ends its lines with CR LF, and so does the console
+// of the compiled-rule programs (unitbank and the generators); td_syntax, chainrun and the
+// installer end their console lines with LF.
+inline constexpr std::string_view kFileLineEnd = "\r\n";
+inline constexpr std::string_view kRuleConsoleLineEnd = "\r\n";
+inline constexpr std::string_view kToolConsoleLineEnd = "\n";
+
 // The platform in use: the one installed, else the running machine's.
 Platform& Current();
 // Installs a platform (nullptr: the running machine's again). The caller keeps ownership.
