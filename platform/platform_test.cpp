@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "platform/memory_platform.h"
 #include "platform/posix.h"
+#include "platform/signals.h"
 #include "testing/tandol_test.h"
 
 namespace platform {
@@ -78,6 +84,32 @@ TEST(Posix, ExclusiveCreateNeverFollowsALinkAndReplaceLeavesNoTemporary) {
       IoError::kPathNotFound);
   EXPECT_EQ(posix::ErrorOf(posix::ReadAll(scratch.str() + "/file", text), scratch.str() + "/file"),
             IoError::kFileNotFound);
+}
+
+// In a child process: the registered files that remain go with an ending signal, and the
+// status is 128 + the signal's number; a file cleared before stays.
+TEST(Signals, AnEndingSignalRemovesTheRegisteredFilesAndEndsWithItsNumber) {
+  tandol_test::ScratchDir scratch;
+  const std::string partial = scratch.str() + "/partial", done = scratch.str() + "/done";
+  for (int signal : {SIGTERM, SIGHUP, SIGPIPE, SIGINT}) {
+    tandol_test::write_file(partial, "half");
+    tandol_test::write_file(done, "whole");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallEndingHandlers(true);
+      PartialFile written(partial), complete(done);
+      complete.Clear();
+      ::raise(signal);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << signal;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_FALSE(std::filesystem::exists(partial)) << signal;
+    EXPECT_TRUE(std::filesystem::exists(done)) << signal;
+  }
 }
 
 }  // namespace
