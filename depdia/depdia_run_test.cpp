@@ -46,7 +46,7 @@ class FailingHost : public ul::MemoryHost {
     if (!failing_suffix.empty() && path.size() >= failing_suffix.size() &&
         path.compare(path.size() - failing_suffix.size(), std::string::npos, failing_suffix) == 0)
       return ul::IoError::kDiskFull;
-    return MemoryHost::WriteFile(path, data, mode);
+    return ul::MemoryHost::WriteFile(path, data, mode);
   }
 };
 
