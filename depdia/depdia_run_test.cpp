@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "depdia/depdia.h"
+#include "testing/tandol_test.h"
 #include "unitlib/host_memory.h"
 #include "unitlib/program.h"
 
@@ -86,6 +87,28 @@ TEST(DepdiaRun, ADiagramThatCannotBeWrittenIsReportedAndTheOthersFollow) {
   EXPECT_TRUE(host.files.count("/work/top.BDE"));  // the overview
   EXPECT_TRUE(host.files.count("/work/A.BDE"));
   EXPECT_FALSE(host.files.count("/work/BETA_UNI.BDE"));
+}
+
+// The default settings files are found beside the program; where they are nowhere, the run
+// warns and goes on with the built-in settings.
+TEST(DepdiaRun, DefaultSettingsFilesBesideTheProgramOrNowhere) {
+  for (bool beside : {true, false}) {
+    SCOPED_TRACE(beside ? "beside the program" : "nowhere");
+    FailingHost host;
+    TwoRoots(host);
+    if (beside) {
+      for (const char* name : {"RORIVIZ.INI", "RORIVIZ.ZOM"})
+        host.files[host.program_dir + "/" + name] =
+            tandol_test::read_file(std::string(TANDOL_SOURCE_DIR) + "/strudia/" + name);
+    }
+    Result r = RunDepdia(host, "@list,top,");
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const char* warning : {"WARNING: can not consult roriviz.ini; using defaults\r\n",
+                                "WARNING: can not consult roriviz.zom; using defaults\r\n"})
+      EXPECT_EQ(r.out.find(warning) == std::string::npos, beside) << r.out;
+    EXPECT_TRUE(host.files.count("/work/top.BDE"));
+    EXPECT_TRUE(host.files.count("/work/A.BDE"));
+  }
 }
 
 TEST(DepdiaRun, NoNumberedNameLeftIsAnErrorAndNothingIsReplaced) {
