@@ -1,4 +1,0 @@
-with Sensors;
-package Display is
-   procedure Show (Value : in Sensors.Reading);
-end Display;
