@@ -1,6 +1,7 @@
 #include "platform/memory_platform.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace platform {
 
@@ -62,10 +63,12 @@ bool MemoryPlatform::Stat(const std::string& path, FileInfo& info) {
   auto it = files.find(p);
   if (it != files.end()) {
     info = FileInfo{false, it->second.size(), 0, 0644, true};
+    info.inode = std::hash<std::string>{}(p);  // no links in memory: the path is the file
     return true;
   }
   if (MemDirExists(*this, p)) {
     info = FileInfo{true, 0, 0, 0755};
+    info.inode = std::hash<std::string>{}(p);
     return true;
   }
   return false;

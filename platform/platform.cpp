@@ -40,6 +40,12 @@ std::vector<std::string> SettingsDirectories(Platform& platform) {
   return dirs;
 }
 
+bool SameFile(Platform& platform, const std::string& a, const std::string& b) {
+  FileInfo first, second;
+  return platform.Stat(a, first) && platform.Stat(b, second) && first.device == second.device &&
+         first.inode == second.inode;
+}
+
 std::string DirectoryOf(const std::string& path) {
   std::size_t s = path.find_last_of('/');
   if (s == std::string::npos) return ".";

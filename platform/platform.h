@@ -35,6 +35,8 @@ struct FileInfo {
   std::int64_t mtime = 0;  // seconds since the epoch
   std::uint32_t mode = 0;  // permission bits as the host gives them
   bool is_regular = false;  // a regular file (not a directory, FIFO, device or socket)
+  // Which file it is: names that reach one file (links followed) give the same pair.
+  std::uint64_t device = 0, inode = 0;
 };
 
 class Platform {
@@ -93,6 +95,9 @@ std::vector<std::string> PathEntries(std::string_view path, EmptyEntry empty);
 // Where a settings or predefined-unit file without a directory part is looked up when it is not
 // found under its name: the program's own directory, then each directory of PATH.
 std::vector<std::string> SettingsDirectories(Platform& platform);
+// Whether the two names reach one existing file: the same device and inode, links followed.
+bool SameFile(Platform& platform, const std::string& a, const std::string& b);
+
 // The directory part of a path without its final "/" ("." when it has none, "/" at the root).
 std::string DirectoryOf(const std::string& path);
 // The directory and the name joined by one "/".

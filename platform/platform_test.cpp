@@ -12,6 +12,7 @@
 
 #include "platform/memory_platform.h"
 #include "platform/posix.h"
+#include "platform/posix_platform.h"
 #include "platform/signals.h"
 #include "testing/tandol_test.h"
 
@@ -84,6 +85,40 @@ TEST(Posix, ExclusiveCreateNeverFollowsALinkAndReplaceLeavesNoTemporary) {
       IoError::kPathNotFound);
   EXPECT_EQ(posix::ErrorOf(posix::ReadAll(scratch.str() + "/file", text), scratch.str() + "/file"),
             IoError::kFileNotFound);
+}
+
+// One file under another name (a link, a hard link, "." and ".." steps) is the same file; a
+// copy, a missing name or a link to a missing file is not.
+TEST(Platform, SameFileComparesTheFileNotItsName) {
+  tandol_test::ScratchDir scratch;
+  const std::string dir = scratch.str();
+  tandol_test::write_file(dir + "/a", "text");
+  tandol_test::write_file(dir + "/copy", "text");
+  tandol_test::fs::create_directory(dir + "/sub");
+  ASSERT_EQ(::symlink((dir + "/a").c_str(), (dir + "/link").c_str()), 0);
+  ASSERT_EQ(::symlink("../link", (dir + "/sub/chain").c_str()), 0);
+  ASSERT_EQ(::link((dir + "/a").c_str(), (dir + "/hard").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/none").c_str(), (dir + "/dangling").c_str()), 0);
+  PosixPlatform machine;
+  struct Case {
+    std::string other;
+    bool same;
+  } cases[] = {{"a", true},     {"link", true},     {"sub/chain", true},
+               {"hard", true},  {"sub/../a", true}, {"./a", true},
+               {"copy", false}, {"none", false},    {"dangling", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameFile(machine, dir + "/a", dir + "/" + c.other), c.same) << c.other;
+    EXPECT_EQ(SameFile(machine, dir + "/" + c.other, dir + "/a"), c.same) << c.other;
+  }
+  EXPECT_FALSE(SameFile(machine, dir + "/none", dir + "/none"));
+
+  MemoryPlatform memory;
+  memory.files["/work/a"] = "text";
+  memory.files["/work/copy"] = "text";
+  EXPECT_TRUE(SameFile(memory, "a", "/work/a"));
+  EXPECT_TRUE(SameFile(memory, "./a", "a"));
+  EXPECT_FALSE(SameFile(memory, "a", "copy"));
+  EXPECT_FALSE(SameFile(memory, "none", "none"));
 }
 
 // In a child process: the registered files that remain go with an ending signal, and the

@@ -268,6 +268,8 @@ bool Stat(const std::string& path, FileInfo& info) {
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.mtime = st.st_mtime;
   info.mode = st.st_mode;
+  info.device = static_cast<std::uint64_t>(st.st_dev);
+  info.inode = static_cast<std::uint64_t>(st.st_ino);
   return true;
 }
 
