@@ -5,11 +5,12 @@
 
 #include <cstdlib>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "testing/pattern.h"
 
 namespace bde7_check {
 
@@ -45,29 +46,30 @@ inline Summary Check(std::string_view text) {
     return true;
   };
   // The next line matched against re: the numbers of its groups, or none on a mismatch.
-  auto expect = [&](const std::regex& re, const char* what) -> std::optional<std::vector<long>> {
+  auto expect = [&](const tandol_test::Pattern& re,
+                    const char* what) -> std::optional<std::vector<long>> {
     std::string line;
     if (!next(line)) {
       fail(std::string("missing ") + what);
       return std::nullopt;
     }
-    std::smatch m;
-    if (!std::regex_match(line, m, re)) {
+    auto m = re.Match(line);
+    if (!m) {
       fail(std::string("expected ") + what + ", found \"" + line + "\"");
       return std::nullopt;
     }
     std::vector<long> groups;
-    for (std::size_t k = 1; k < m.size(); ++k) groups.push_back(std::atol(m[k].str().c_str()));
+    for (const std::string& group : *m) groups.push_back(std::atol(group.c_str()));
     return groups;
   };
-  static const std::regex count("[1-9][0-9]*"), number_symbol("([0-9]+) ([0-9]+)"),
+  static const tandol_test::Pattern count("[1-9][0-9]*"), number_symbol("([0-9]+) ([0-9]+)"),
       centre("-?[0-9]+  -?[0-9]+"), size("[0-9]+ [0-9]+"), label_offset("0 -?[0-9]+"),
       arc_ends("0:([0-9]+) 0:([0-9]+)"), arc_code("7 [123] 0");
   auto text_part = [&](const char* what) {
     std::string line;
     if (!next(line)) return fail(std::string("missing ") + what);
     if (line == "0") return;
-    if (!std::regex_match(line, count)) return fail(std::string("bad line count of ") + what);
+    if (!count.Match(line)) return fail(std::string("bad line count of ") + what);
     long n = std::atol(line.c_str());
     for (long k = 0; k < n; ++k)
       if (!next(line)) return fail(std::string("the ") + what + " ends early");

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
+#include "testing/pattern.h"
 #include "testing/tandol_test.h"
 
 namespace tandol_test {
@@ -76,19 +76,18 @@ class Masks {
   Masks(const fs::path& case_dir, const fs::path& scratch)
       : scratch_(scratch.string()), real_scratch_(fs::canonical(scratch).string()) {
     for (const std::string& pattern : entries_of(case_dir / "mask"))
-      patterns_.emplace_back(pattern, std::regex::ECMAScript);
+      patterns_.emplace_back(pattern);
   }
   std::string operator()(std::string text) const {
     replace_all(text, real_scratch_, "<scratch>");
     replace_all(text, scratch_, "<scratch>");
-    for (const std::regex& pattern : patterns_)
-      text = std::regex_replace(text, pattern, "<masked>");
+    for (const Pattern& pattern : patterns_) text = pattern.ReplaceAll(text, "<masked>");
     return text;
   }
 
  private:
   std::string scratch_, real_scratch_;  // as made, and with its links resolved
-  std::vector<std::regex> patterns_;
+  std::vector<Pattern> patterns_;
 };
 
 // Writes the file, or removes it when the text is empty.

@@ -15,7 +15,7 @@
 //   status    the exit status of each command, one a line (missing: 0 each; 1000 + n for a run
 //             ended by signal n);
 //   env       NAME=VALUE lines added to the environment of every command;
-//   mask      one regular expression (ECMAScript) a line: each match in the outputs and in the
+//   mask      one regular expression (POSIX extended) a line: each match in the outputs and in the
 //             files compared is replaced by "<masked>" before comparing (dates, times, sizes);
 //   absent    one pattern (fnmatch, * crossing "/") a line: nothing in the scratch directory may
 //             match after the run (temporaries, partial files).
