@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "strudia/generator_shared.h"
 #include "unitlib/fact_store.h"
 #include "unitlib/term.h"
 
@@ -195,7 +196,7 @@ class Depdia {
   std::vector<Zoom> zooms_;  // by level 1..5 (index level-1)
   std::vector<Name> root_directives_;
   std::string output_dir_, diagram_base_;
-  std::unordered_set<std::string> inputs_;  // absolute, normalised
+  strudia::InputFiles inputs_;
 
   // Units and dependencies.
   std::vector<Unit> units_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "depdia/depdia.h"
+#include "strudia/generator_shared.h"
 #include "unitlib/host.h"
 #include "unitlib/utility.h"
 
@@ -49,9 +50,7 @@ std::vector<int> Diagram::NodesInOrder() const {
 
 std::optional<std::string> Depdia::DiagramName(const std::string& text) {
   // An operator's name ("/") must not lead out of the output directory.
-  std::string safe = ul::UpperText(text);
-  for (char& c : safe)
-    if (c == '/' || static_cast<unsigned char>(c) < ' ') c = '_';
+  std::string safe = strudia::PlainFileName(ul::UpperText(text));
   auto name = UniqueName(safe, kDiagramExtension, used_diagram_names_);
   if (name) used_diagram_names_.insert(ul::UpperText(*name));
   return name;

@@ -1,10 +1,10 @@
 // The run of depdia: the comma argument list, the flags, the settings files, the predefined-unit
 // file and the stages in their order.
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
 
 #include "depdia/depdia.h"
+#include "platform/platform.h"
 #include "unitlib/host.h"
 #include "unitlib/program.h"
 #include "unitlib/term_text.h"
@@ -15,12 +15,6 @@ namespace dep {
 using ul::Term;
 
 namespace {
-
-constexpr Zoom kBuiltInZoom[5] = {{1, 1822, 941, 6, 12},
-                                  {2, 1166, 601, 6, 16},
-                                  {3, 694, 358, 7, 9},
-                                  {4, 583, 298, 7, 13},
-                                  {5, 449, 231, 7, 12}};
 
 std::string Trim(std::string_view s) {
   std::size_t b = s.find_first_not_of(' ');
@@ -34,33 +28,11 @@ std::string Trim(std::string_view s) {
 std::optional<std::string> FindFile(const std::string& name) {
   if (ul::FileExists(name)) return name;
   if (name.find('/') != std::string::npos) return std::nullopt;
-  std::vector<std::string> dirs{ul::CurrentHost().ProgramDirectory()};
-  if (auto path = ul::CurrentHost().GetEnv("PATH")) {
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t colon = path->find(':', start);
-      dirs.push_back(path->substr(start, colon - start));
-      if (colon == std::string::npos) break;
-      start = colon + 1;
-    }
-  }
-  for (const std::string& d : dirs) {
-    if (d.empty()) continue;
-    std::string candidate = d.back() == '/' ? d + name : d + "/" + name;
+  for (const std::string& dir : platform::SettingsDirectories(ul::CurrentHost())) {
+    std::string candidate = platform::JoinPath(dir, name);
     if (ul::FileExists(candidate)) return candidate;
   }
   return std::nullopt;
-}
-
-// A zoom level is five positive numbers, the first a level from 1 to 5.
-bool ValidZoom(Term t) {
-  Term level = t.Arg(1).Deref();
-  if (!level.IsInt() || level.AsInt() < 1 || level.AsInt() > 5) return false;
-  for (std::uint32_t i = 2; i <= 5; ++i) {
-    Term v = t.Arg(i).Deref();
-    if (!v.IsNumber() || v.AsFloat() <= 0) return false;
-  }
-  return true;
 }
 
 // Every term of a settings file at the back of the store; a bad zoom level is left out.
@@ -70,7 +42,7 @@ void ConsultInto(ul::FactStore& store, const std::string& path) {
     ul::FileError(e);
   ul::TermReader reader(text);
   for (Term t = reader.Next(); !t.IsAtom(ul::atoms::kEndOfFile); t = reader.Next()) {
-    if (t.Is("zoom", 5) && !ValidZoom(t)) {
+    if (t.Is("zoom", 5) && !strudia::ValidZoom(t)) {
       ul::WriteLine({Term::Atom("WARNING: invalid zoom level ignored: "), t});
       continue;
     }
@@ -191,12 +163,8 @@ void Depdia::ConsultDefault(bool ini) {
     Say("WARNING: can not consult roriviz.ini; using defaults");
   } else {
     Say("WARNING: can not consult roriviz.zom; using defaults");
-    for (const Zoom& z : kBuiltInZoom) {
-      settings_.AddFront(Term::Struct(
-          "zoom",
-          {ul::I(z.level), ul::I(static_cast<int>(z.page_w)), ul::I(static_cast<int>(z.page_h)),
-           ul::I(static_cast<int>(z.char_w)), ul::I(static_cast<int>(z.char_h))}));
-    }
+    for (const strudia::ZoomRow& z : strudia::kBuiltInZoom)
+      settings_.AddFront(strudia::ZoomFact(z));
   }
   (ini ? ini_read_ : zoom_read_) = true;
 }
@@ -204,7 +172,10 @@ void Depdia::ConsultDefault(bool ini) {
 // The zoom table: the first fact of each level in store order. A level 1 to 4 that no fact
 // gives comes from the built-in table, so that a layout always finds level 1.
 void Depdia::LoadZoomTable() {
-  zooms_.assign(std::begin(kBuiltInZoom), std::end(kBuiltInZoom));
+  zooms_.clear();
+  for (const strudia::ZoomRow& z : strudia::kBuiltInZoom)
+    zooms_.push_back({z.level, static_cast<double>(z.page_w), static_cast<double>(z.page_h),
+                      static_cast<double>(z.char_w), static_cast<double>(z.char_h)});
   bool seen[5] = {false, false, false, false, false};
   settings_.ForEach(ul::Intern("zoom"), 5, [&](Term t) {
     int level = t.Arg(1).Deref().AsInt();
@@ -278,22 +249,12 @@ void Depdia::LoadPredefinedUnits() {
 
 // ---- Inputs and outputs --------------------------------------------------------------------
 
-namespace {
+void Depdia::NoteInput(const std::string& path) { inputs_.Note(path); }
 
-std::string Absolute(const std::string& path) {
-  std::string abs = !path.empty() && path.front() == '/'
-                        ? path
-                        : ul::CurrentHost().CurrentDirectory() + "/" + path;
-  return std::filesystem::path(abs).lexically_normal().string();
-}
-
-}  // namespace
-
-void Depdia::NoteInput(const std::string& path) { inputs_.insert(Absolute(path)); }
-
-// An output that would replace a file this run reads is refused before it is written.
+// An output that would replace a file this run reads, under any of its names, is refused before
+// it is written.
 void Depdia::RefuseInput(const std::string& output) const {
-  if (!inputs_.count(Absolute(output))) return;
+  if (!inputs_.Holds(output)) return;
   Say("ERROR:  Output file " + output + " is one of the input files.");
   Say("");
   ul::Halt(-2);

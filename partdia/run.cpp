@@ -1,12 +1,13 @@
 #include "partdia/run.h"
 
-#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "partdia/model.h"
 #include "partdia/writer.h"
+#include "platform/platform.h"
+#include "strudia/generator_shared.h"
 #include "unitlib/program.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
@@ -17,11 +18,6 @@ using ul::Term;
 
 namespace {
 
-constexpr double kBuiltInZoom[5][5] = {{1, 1822, 941, 6, 12},
-                                       {2, 1166, 601, 6, 16},
-                                       {3, 694, 358, 7, 9},
-                                       {4, 583, 298, 7, 13},
-                                       {5, 449, 231, 7, 12}};
 constexpr int kDefaultParameters[10] = {12, 12, 12, 16, 8, 14, 10, 6, 8, 4};
 
 void Say(std::string_view text) { ul::WriteLine(text); }
@@ -52,15 +48,9 @@ std::string Trim(std::string_view s) {
   return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
 }
 
-// The absolute, lexically normal form of a path, to tell whether two names are one file.
-std::string Normal(const std::string& path) {
-  std::filesystem::path p(path);
-  if (!p.is_absolute()) p = std::filesystem::path(ul::CurrentHost().CurrentDirectory()) / p;
-  return p.lexically_normal().string();
-}
-
+// An output that is the input file under any name (a link, "." or ".." steps) is refused.
 void RefuseOverwrite(const std::string& output, const std::string& input, std::string_view what) {
-  if (Normal(output) != Normal(input)) return;
+  if (!platform::SameFile(ul::CurrentHost(), output, input)) return;
   Say("ERROR:  The output file " + output + " is the " + std::string(what) + " " + input);
   ul::Halt(-2);
 }
@@ -196,9 +186,7 @@ std::string WithExtension(const std::string& name, std::string_view ext) {
 std::optional<std::string> UniqueName(const std::string& label,
                                       const std::function<bool(const std::string&)>& taken) {
   // Upper case; a "/" or a control character would leave the directory or break the name.
-  std::string name = ul::UpperText(label);
-  for (char& c : name)
-    if (c == '/' || static_cast<unsigned char>(c) < ' ') c = '_';
+  std::string name = strudia::PlainFileName(ul::UpperText(label));
   std::string plain = name.substr(0, 8) + ".BDE";
   if (!taken(plain)) return plain;
   std::string base = name.substr(0, 7);
@@ -229,8 +217,9 @@ Settings LoadSettings(const ul::FactStore& store) {
     return true;
   });
   for (int level = 1; level <= 4; ++level) {
-    const double* z = kBuiltInZoom[level - 1];
-    s.zoom.emplace(level, ZoomLevel{z[1], z[2], z[3], z[4]});
+    const strudia::ZoomRow& z = strudia::kBuiltInZoom[static_cast<std::size_t>(level - 1)];
+    s.zoom.emplace(level, ZoomLevel{static_cast<double>(z.page_w), static_cast<double>(z.page_h),
+                                    static_cast<double>(z.char_w), static_cast<double>(z.char_h)});
   }
   return s;
 }
@@ -285,11 +274,7 @@ bool Execute(const std::string& tail) {
   store.AddBack(Term::Struct(ul::Intern("layout_parameters"), parameters));
   if (!info_read) {
     Say("WARNING: missing or invalid td_info file, using default values!");
-    for (const auto& z : kBuiltInZoom) {
-      std::vector<Term> args;
-      for (double v : z) args.push_back(Term::Int(static_cast<int>(v)));
-      store.AddBack(Term::Struct(ul::Intern("zoom"), args));
-    }
+    for (const strudia::ZoomRow& z : strudia::kBuiltInZoom) store.AddBack(strudia::ZoomFact(z));
   }
   Settings settings = LoadSettings(store);
 

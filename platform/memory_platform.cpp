@@ -2,14 +2,28 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
 std::string MemoryPlatform::Absolute(const std::string& path) const {
-  if (!path.empty() && path[0] == '/') return path;
-  std::string p = path;
-  while (p.rfind("./", 0) == 0) p.erase(0, 2);
-  return cwd + "/" + p;
+  std::string full = !path.empty() && path[0] == '/' ? path : cwd + "/" + path;
+  std::vector<std::string_view> steps;
+  std::string_view rest(full);
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view step = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (step == "..") {
+      if (!steps.empty()) steps.pop_back();
+    } else if (!step.empty() && step != ".") {
+      steps.push_back(step);
+    }
+  }
+  std::string out;
+  for (std::string_view step : steps) out.append("/").append(step);
+  return out.empty() ? "/" : out;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The platform held in memory, for tests: files in a map, captured console output, a fixed
-// environment. Paths are used as given; "dir/name" entries make up the directories.
+// environment. There are no links: a path names the file that its absolute, lexically normal form
+// names; "dir/name" entries make up the directories.
 #pragma once
 
 #include <map>
@@ -32,7 +33,7 @@ class MemoryPlatform : public Platform {
   void Err(std::string_view text) override { err.append(text); }
   void Flush() override {}
 
-  // Relative paths are taken against cwd.
+  // Relative paths are taken against cwd; "." and ".." steps are taken by name.
   std::string Absolute(const std::string& path) const;
 };
 

@@ -117,6 +117,7 @@ TEST(Platform, SameFileComparesTheFileNotItsName) {
   memory.files["/work/copy"] = "text";
   EXPECT_TRUE(SameFile(memory, "a", "/work/a"));
   EXPECT_TRUE(SameFile(memory, "./a", "a"));
+  EXPECT_TRUE(SameFile(memory, "x/../a", "/work/./a"));
   EXPECT_FALSE(SameFile(memory, "a", "copy"));
   EXPECT_FALSE(SameFile(memory, "none", "none"));
 }

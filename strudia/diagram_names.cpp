@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "strudia/generator_shared.h"
 #include "unitlib/host.h"
 #include "unitlib/utility.h"
 
@@ -34,11 +35,9 @@ std::string Cut(const std::string& s, std::int32_t n) {
 // Lower-cases A to Z and makes every "/" and every character below a blank "_", so that the
 // name stays a plain file name in the output directory.
 std::string FileNamePart(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) {
+  std::string s = PlainFileName(text);
+  for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    else if (c == '/' || static_cast<unsigned char>(c) < ' ') c = '_';
-  }
   return s;
 }
 

@@ -5,6 +5,7 @@
 
 #include "strudia/compose.h"
 #include "strudia/diagram_names.h"
+#include "strudia/generator_shared.h"
 #include "strudia/model.h"
 #include "strudia/settings.h"
 #include "unitlib/fact_store.h"
@@ -64,28 +65,6 @@ void ReadInput(ul::FactStore& store, const std::string& input, const std::string
   store.AddFront(Term::Struct("diagram_base", {A(file.empty() ? kSystemDiagram : file)}));
 }
 
-// The absolute form of a path with its "." and ".." steps taken by name.
-std::string LexicalPath(const std::string& name) {
-  std::string full =
-      !name.empty() && name[0] == '/' ? name : ul::CurrentHost().CurrentDirectory() + "/" + name;
-  std::vector<std::string> parts;
-  std::size_t b = 0;
-  while (b <= full.size()) {
-    std::size_t e = full.find('/', b);
-    if (e == std::string::npos) e = full.size();
-    std::string part = full.substr(b, e - b);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
-    }
-    b = e + 1;
-  }
-  std::string out;
-  for (const std::string& p : parts) out += "/" + p;
-  return out.empty() ? "/" : out;
-}
-
 // The top-level diagram replaces an existing file of its name; it must never be one that the run
 // reads (the library file, a settings file, an Ada source whose text the diagrams copy).
 void RefuseInputAsOutput(ul::FactStore& store) {
@@ -93,15 +72,14 @@ void RefuseInputAsOutput(ul::FactStore& store) {
   store.First(Term::Struct("output_dir", {dir}));
   store.First(Term::Struct("diagram_base", {base}));
   std::string path = ul::TextOf(dir) + ul::TextOf(base);
-  std::string target = LexicalPath(path);
-  bool clash = false;
-  auto same = [&](Term name) {
-    clash = clash || LexicalPath(ul::TextOf(name)) == target;
-    return !clash;
+  InputFiles inputs;
+  auto note = [&](Term name) {
+    inputs.Note(ul::TextOf(name));
+    return true;
   };
-  store.ForEach(ul::Intern("read_file"), 1, [&](Term f) { return same(f.Arg(1)); });
-  store.ForEach(ul::Intern("parse_file_info"), 7, [&](Term f) { return same(f.Arg(3)); });
-  if (!clash) return;
+  store.ForEach(ul::Intern("read_file"), 1, [&](Term f) { return note(f.Arg(1)); });
+  store.ForEach(ul::Intern("parse_file_info"), 7, [&](Term f) { return note(f.Arg(3)); });
+  if (!inputs.Holds(path)) return;
   Say("ERROR:  the output file " + path + " is an input of the run; nothing is written");
   ul::Halt(3);
 }

@@ -1,8 +1,7 @@
 // Settings files, zoom table, settings completion and the lookups of composition.
 #include "strudia/settings.h"
 
-#include <array>
-
+#include "strudia/generator_shared.h"
 #include "unitlib/program.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
@@ -14,29 +13,6 @@ using ul::I;
 using ul::Term;
 
 namespace {
-
-struct ZoomLevel {
-  std::int32_t level, page_w, page_h, char_w, char_h;
-};
-constexpr std::array<ZoomLevel, 5> kBuiltInZoom{{{1, 1822, 941, 6, 12},
-                                                 {2, 1166, 601, 6, 16},
-                                                 {3, 694, 358, 7, 9},
-                                                 {4, 583, 298, 7, 13},
-                                                 {5, 449, 231, 7, 12}}};
-
-Term ZoomFact(const ZoomLevel& z) {
-  return Term::Struct("zoom", {I(z.level), I(z.page_w), I(z.page_h), I(z.char_w), I(z.char_h)});
-}
-
-bool ValidZoom(Term t) {
-  Term level = t.Arg(1).Deref();
-  if (!level.IsInt() || level.AsInt() < 1 || level.AsInt() > 5) return false;
-  for (std::uint32_t i = 2; i <= 5; ++i) {
-    Term v = t.Arg(i).Deref();
-    if (!v.IsNumber() || v.AsFloat() <= 0) return false;
-  }
-  return true;
-}
 
 std::string Trimmed(std::string_view s) {
   std::size_t b = s.find_first_not_of(' ');
@@ -155,10 +131,10 @@ void ConsultDefaultZoom(ul::FactStore& store) {
   if (!(store.First(Term::Struct("zoom_file", {Term::NewVar()})) && any_zoom())) {
     if (!ConsultDefault(store, kDefaultZoomFile, "zoom")) {
       Say("WARNING: can't consult roriviz.zom; using defaults");
-      for (const ZoomLevel& z : kBuiltInZoom) store.AddFront(ZoomFact(z));
+      for (const ZoomRow& z : kBuiltInZoom) store.AddFront(ZoomFact(z));
     }
   }
-  for (const ZoomLevel& z : kBuiltInZoom) {
+  for (const ZoomRow& z : kBuiltInZoom) {
     if (z.level > 4) break;
     Term level = Term::Struct(
         "zoom", {I(z.level), Term::NewVar(), Term::NewVar(), Term::NewVar(), Term::NewVar()});

@@ -1,0 +1,40 @@
+#include "strudia/generator_shared.h"
+
+#include "unitlib/host.h"
+#include "unitlib/utility.h"
+
+namespace strudia {
+
+ul::Term ZoomFact(const ZoomRow& row) {
+  return ul::Term::Struct("zoom", {ul::I(row.level), ul::I(row.page_w), ul::I(row.page_h),
+                                   ul::I(row.char_w), ul::I(row.char_h)});
+}
+
+bool ValidZoom(ul::Term zoom) {
+  ul::Term level = zoom.Arg(1).Deref();
+  if (!level.IsInt() || level.AsInt() < 1 || level.AsInt() > 5) return false;
+  for (std::uint32_t i = 2; i <= 5; ++i) {
+    ul::Term v = zoom.Arg(i).Deref();
+    if (!v.IsNumber() || v.AsFloat() <= 0) return false;
+  }
+  return true;
+}
+
+std::string PlainFileName(std::string_view name) {
+  std::string plain(name);
+  for (char& c : plain)
+    if (c == '/' || static_cast<unsigned char>(c) < ' ') c = '_';
+  return plain;
+}
+
+void InputFiles::Note(const std::string& path) {
+  ul::FileInfo info;
+  if (ul::CurrentHost().Stat(path, info)) files_.insert({info.device, info.inode});
+}
+
+bool InputFiles::Holds(const std::string& path) const {
+  ul::FileInfo info;
+  return ul::CurrentHost().Stat(path, info) && files_.count({info.device, info.inode}) > 0;
+}
+
+}  // namespace strudia

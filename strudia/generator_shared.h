@@ -1,0 +1,51 @@
+// What strudia, depdia and partdia share besides the geometry helpers and the record writer: the
+// built-in zoom table and the check of a zoom fact, the character rule of diagram file names, and
+// the files that a run reads, so that no output replaces one of them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "unitlib/term.h"
+
+namespace strudia {
+
+// One level of the zoom table: the page and character sizes of a zoom(Level, PageW, PageH,
+// CharW, CharH) fact.
+struct ZoomRow {
+  std::int32_t level, page_w, page_h, char_w, char_h;
+};
+// The zoom levels in force where no zoom file gives them.
+inline constexpr std::array<ZoomRow, 5> kBuiltInZoom{{{1, 1822, 941, 6, 12},
+                                                      {2, 1166, 601, 6, 16},
+                                                      {3, 694, 358, 7, 9},
+                                                      {4, 583, 298, 7, 13},
+                                                      {5, 449, 231, 7, 12}}};
+// The zoom(Level, PageW, PageH, CharW, CharH) fact of a row.
+ul::Term ZoomFact(const ZoomRow& row);
+// A settings file's zoom fact is used only when its level is an integer from 1 to 5 and the
+// four sizes are positive numbers.
+bool ValidZoom(ul::Term zoom);
+
+// A name made from an Ada label or unit name, with every "/" and every character below a blank
+// replaced by "_", so that the file it names stays in the output directory.
+std::string PlainFileName(std::string_view name);
+
+// The files that a run has read, by identity (device and inode, links followed), so that an
+// output under any other name of one of them is recognised.
+class InputFiles {
+ public:
+  // Records an existing file; a name that reaches no file is left out.
+  void Note(const std::string& path);
+  // Whether the path reaches one of the files recorded.
+  bool Holds(const std::string& path) const;
+
+ private:
+  std::set<std::pair<std::uint64_t, std::uint64_t>> files_;
+};
+
+}  // namespace strudia
