@@ -3,9 +3,12 @@
 #include <stdexcept>
 
 #include "depdia/depdia.h"
+#include "platform/signals.h"
 #include "unitlib/program.h"
 
 int main(int argc, char** argv) {
+  // Ctrl-C, SIGTERM, SIGHUP and a closed output pipe remove the file being written.
+  platform::InstallEndingHandlers(true);
   dep::Depdia run;
   return ul::RunProgram(
       argc, argv,

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "depdia/depdia.h"
+#include "platform/signals.h"
 #include "strudia/bde7.h"
 #include "strudia/geometry.h"
 #include "unitlib/host.h"
@@ -34,11 +35,17 @@ void WriteOut(const std::string& path, const std::string& text) {
 
 // A file under a name that must be new: the name is claimed by creating the file empty, which
 // never replaces anything; the content is then written beside it and renamed over it, so that
-// the name never holds a part of it.
+// the name never holds a part of it. An ending signal meanwhile removes the claimed name too.
 ul::IoError WriteNew(const std::string& path, const std::string& text) {
   ul::Host& host = ul::CurrentHost();
-  if (ul::IoError e = host.WriteFile(path, "", ul::WriteMode::kExclusive); e != ul::IoError::kNone)
-    return e;
+  platform::PartialFile claim;
+  {
+    platform::SignalsHeld held;
+    if (ul::IoError e = host.WriteFile(path, "", ul::WriteMode::kExclusive);
+        e != ul::IoError::kNone)
+      return e;
+    claim.Set(path);
+  }
   ul::IoError e = host.WriteFile(path, text, ul::WriteMode::kReplace);
   if (e != ul::IoError::kNone) host.RemoveFile(path);
   return e;

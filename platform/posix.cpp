@@ -227,8 +227,14 @@ int AppendFile(const std::string& path, std::string_view data) {
 }
 
 int WriteNewFile(const std::string& path, std::string_view data) {
-  int fd = CreateExclusive(path);
-  if (fd < 0) return errno;
+  PartialFile partial;  // an ending signal removes the file until it is complete
+  int fd;
+  {
+    SignalsHeld held;
+    fd = CreateExclusive(path);
+    if (fd < 0) return errno;
+    partial.Set(path);
+  }
   int error = WriteThrough(fd, data);
   if (error != 0) ::unlink(path.c_str());
   return error;
