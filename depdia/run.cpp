@@ -16,13 +16,6 @@ using ul::Term;
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 // A settings or predefined-unit file: as named, else (a plain name) beside the program, then
 // along PATH. nullopt when found nowhere.
 std::optional<std::string> FindFile(const std::string& name) {
@@ -139,7 +132,7 @@ void Depdia::ProcessFlags(std::string flags) {
 }
 
 void Depdia::ConsultNamed(const std::string& given, bool ini) {
-  std::string name = Trim(given);
+  std::string name = strudia::TrimBlanks(given);
   std::string_view kind = ini ? "ini" : "zoom";
   if (name.empty() || !ul::FileExists(name)) {
     Say("WARNING: can not open specified " + std::string(kind) + " file: ", given);

@@ -43,11 +43,6 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
   return t.find(p) != std::string::npos;
 }
 
-std::string Trim(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-  return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
-}
-
 // An output that is the input file under any name (a link, "." or ".." steps) is refused.
 void RefuseOverwrite(const std::string& output, const std::string& input, std::string_view what) {
   if (!platform::SameFile(ul::CurrentHost(), output, input)) return;
@@ -255,7 +250,7 @@ bool Execute(const std::string& tail) {
   std::string field, more;
   while (ul::NextField(flags, field, more)) {
     if (std::size_t at = field.find("i="); at != std::string::npos) {
-      std::string name = Trim(std::string_view(field).substr(at + 2));
+      std::string name = strudia::TrimBlanks(std::string_view(field).substr(at + 2));
       if (!name.empty() && ul::FileExists(name)) {
         RefuseOverwrite(dir + base, name, "info file");
         Say("Consulting tandol info file: " + name);

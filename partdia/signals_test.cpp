@@ -30,16 +30,9 @@ TEST(PartdiaSignals, EverySignalWhileTheDiagramIsWrittenLeavesTheOldOneAndNoTemp
   ASSERT_EQ(run(built_command(dir.path(), "unitbank", {"@f.arg,big.PAL,"})).status, 0);
   const std::vector<std::string> inputs = {"big.PAL", "big.ada", "big.par", "f.arg", "pd.BDE"};
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    // The temporary lives for a few milliseconds: a run that ends before it is seen (on a busy
-    // machine) is made again.
-    std::optional<Child> child;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      write_file(dir / "pd.BDE", kOldDiagram);
-      child.emplace(built_command(dir.path(), "partdia", {"big.PAL,pd.BDE"}));
-      if (!stop_when_present(*child, dir.path(), "pd.BDE.tmp").empty()) break;
-      child->wait();
-      child.reset();
-    }
+    std::optional<Child> child = start_stopped_mid_write(
+        built_command(dir.path(), "partdia", {"big.PAL,pd.BDE"}), dir.path(), "pd.BDE.tmp",
+        [&] { write_file(dir / "pd.BDE", kOldDiagram); });
     ASSERT_TRUE(child.has_value()) << signal;
     ::kill(child->pid(), signal);
     ::kill(child->pid(), SIGCONT);

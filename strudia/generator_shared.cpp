@@ -20,6 +20,13 @@ bool ValidZoom(ul::Term zoom) {
   return true;
 }
 
+std::string TrimBlanks(std::string_view name) {
+  std::size_t b = name.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  std::size_t e = name.find_last_not_of(' ');
+  return std::string(name.substr(b, e - b + 1));
+}
+
 std::string PlainFileName(std::string_view name) {
   std::string plain(name);
   for (char& c : plain)

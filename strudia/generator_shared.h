@@ -1,6 +1,6 @@
 // What strudia, depdia and partdia share besides the geometry helpers and the record writer: the
-// built-in zoom table and the check of a zoom fact, the character rule of diagram file names, and
-// the files that a run reads, so that no output replaces one of them.
+// built-in zoom table and the check of a zoom fact, the blanks around a named file, the character
+// rule of diagram file names, and the files that a run reads, so that no output replaces one.
 #pragma once
 
 #include <array>
@@ -30,6 +30,9 @@ ul::Term ZoomFact(const ZoomRow& row);
 // A settings file's zoom fact is used only when its level is an integer from 1 to 5 and the
 // four sizes are positive numbers.
 bool ValidZoom(ul::Term zoom);
+
+// A file name given in a flag, without the blanks around it.
+std::string TrimBlanks(std::string_view name);
 
 // A name made from an Ada label or unit name, with every "/" and every character below a blank
 // replaced by "_", so that the file it names stays in the output directory.

@@ -14,13 +14,6 @@ using ul::Term;
 
 namespace {
 
-std::string Trimmed(std::string_view s) {
-  std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  std::size_t e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
-
 void Say(std::string_view text) { ul::WriteLine(text); }
 
 // The default settings file of a kind: read from the first place it is found, or false.
@@ -111,7 +104,7 @@ void AddSettingsTerms(ul::FactStore& store, std::string_view text) {
 }
 
 void ConsultNamedFile(ul::FactStore& store, std::string_view name, std::string_view kind_word) {
-  std::string trimmed = Trimmed(name);
+  std::string trimmed = TrimBlanks(name);
   std::string content;
   if (trimmed.empty() || ul::CurrentHost().ReadFile(trimmed, content) != ul::IoError::kNone) {
     Say("WARNING: can't open specified " + std::string(kind_word) + " file: " + std::string(name));

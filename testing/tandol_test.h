@@ -19,7 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -307,6 +309,23 @@ inline std::string stop_when_present(Child& child, const fs::path& dir, std::str
 }
 
 // The command that runs the program of the project's build with the arguments in the directory.
+// Starts the command (each time after prepare(), at most 20 times) until a run is stopped with an
+// entry whose name begins with the prefix present: the temporary that a signal test waits for
+// may live for milliseconds only, so a run that ends before it is seen (on a busy machine) is
+// made again. nullopt when no run was caught.
+inline std::optional<Child> start_stopped_mid_write(const Command& command, const fs::path& dir,
+                                                    std::string_view prefix,
+                                                    const std::function<void()>& prepare) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    prepare();
+    Child child(command);
+    if (!stop_when_present(child, dir, prefix).empty())
+      return std::optional<Child>(std::move(child));
+    child.wait();
+  }
+  return std::nullopt;
+}
+
 inline Command built_command(const fs::path& dir, const std::string& program,
                              const std::vector<std::string>& args) {
   Command command;

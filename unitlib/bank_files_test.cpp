@@ -35,16 +35,9 @@ struct BigRun {
 TEST(BankFiles, EverySignalWhileTheLibraryFileIsWrittenRemovesItsTemporary) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     BigRun run;
-    // The temporary lives for a few milliseconds: a run that ends before it is seen (on a busy
-    // machine) is made again.
-    std::optional<Child> child;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      write_file(run.dir / "lib.PAL", kOldLibrary);
-      child.emplace(built_command(run.dir.path(), "unitbank", {"big.par,lib.PAL"}));
-      if (!stop_when_present(*child, run.dir.path(), "lib.PAL.tmp").empty()) break;
-      child->wait();
-      child.reset();
-    }
+    std::optional<Child> child = start_stopped_mid_write(
+        built_command(run.dir.path(), "unitbank", {"big.par,lib.PAL"}), run.dir.path(),
+        "lib.PAL.tmp", [&] { write_file(run.dir / "lib.PAL", kOldLibrary); });
     ASSERT_TRUE(child.has_value()) << signal;
     ::kill(child->pid(), signal);
     ::kill(child->pid(), SIGCONT);
