@@ -12,7 +12,8 @@ namespace {
 std::string PackageParse(const std::string& module, const std::string& name,
                          const std::vector<std::string>& withs) {
   std::string ids;
-  for (const std::string& w : withs) ids += (ids.empty() ? "" : ",") + ("id('" + w + "')");
+  for (const std::string& w : withs)
+    ids.append(ids.empty() ? "" : ",").append("id('").append(w).append("')");
   std::string context =
       withs.empty() ? "context_clause(with_clause__use_clause_list__list([]))"
                     : "context_clause(with_clause__use_clause_list__list([with_clause__use_clause_"
@@ -142,8 +143,8 @@ TEST(DepdiaRun, TheSingleDiagramFlagStopsAtOneHundredAndFiftyNodes) {
     FailingHost host;
     std::string list;
     for (int i = 0; i < units; ++i) {
-      std::string m = "u" + std::to_string(i);
-      host.files["/work/" + m + ".par"] = PackageParse(m, "U" + std::to_string(i), {});
+      const std::string number = std::to_string(i), m = "u" + number;
+      host.files["/work/" + m + ".par"] = PackageParse(m, "U" + number, {});
       list += m + ".par\n";
     }
     host.files["/work/list"] = list;

@@ -61,7 +61,8 @@ TEST(DepdiaNames, UniqueNamesShortenTheBaseForTheCounter) {
   EXPECT_EQ(dep::UniqueName("AB", ".ARG", {}), "AB.ARG");
   // Taken names are compared ignoring case; when all 1000 are taken there is none.
   std::unordered_set<std::string> all{"X.ARG"};
-  for (int i = 1; i <= 999; ++i) all.insert("X" + std::to_string(i) + ".ARG");
+  for (int i = 1; i <= 999; ++i)
+    all.insert(std::string("X").append(std::to_string(i)).append(".ARG"));
   EXPECT_FALSE(dep::UniqueName("x", ".ARG", all));
 }
 
@@ -127,7 +128,8 @@ TEST(DepdiaScale, AChainOfAHundredThousandUnits) {
   std::string ada = "package P0 is\nend P0;\n";
   const int n = 100000;
   for (int i = 1; i < n; ++i) {
-    std::string p = "P" + std::to_string(i), q = "P" + std::to_string(i - 1);
+    std::string p = std::string("P").append(std::to_string(i)),
+                q = std::string("P").append(std::to_string(i - 1));
     ada += "with " + q + ";\npackage " + p + " is\nend " + p + ";\n";
   }
   tt::write_file(work / "chain.ada", ada);

@@ -174,7 +174,7 @@ TEST(PartdiaGeometry, SearchStopsAtTheSixteenthRandomCandidate) {
   for (int i = 0; i < 10; ++i) {
     Item item;
     item.node = static_cast<int>(nodes.size());
-    nodes.push_back(Node("N" + std::to_string(i), NodeKind::kPackage));
+    nodes.push_back(Node(std::string("N").append(std::to_string(i)), NodeKind::kPackage));
     parents.push_back(-1);
     for (int k = 0; k < 4; ++k) {
       item.leaves.push_back(static_cast<int>(nodes.size()));
@@ -213,7 +213,8 @@ TEST(PartdiaNames, UniqueNames) {
   EXPECT_EQ(UniqueName("p", taken), "P.BDE");
   used.insert("P.BDE");
   EXPECT_EQ(UniqueName("P", taken), "P1.BDE");
-  for (int i = 1; i <= 99; ++i) used.insert("P" + std::to_string(i) + ".BDE");
+  for (int i = 1; i <= 99; ++i)
+    used.insert(std::string("P").append(std::to_string(i)).append(".BDE"));
   EXPECT_FALSE(UniqueName("P", taken));
   // Operator designators never reach another directory.
   EXPECT_EQ(UniqueName("\"/=\"", taken), "\"_=\".BDE");

@@ -237,9 +237,10 @@ class RunIndex {
   void Build(ul::FactStore& store) {
     parameters_ = ReadParameters(store);
     zoom_ = ReadZoom(store);
-    for (const auto& [name, arity] : kRecords) {
-      bool call = name == "call_info";
-      store.ForEach(ul::Intern(name), arity, [&](Term f) {
+    for (const auto& record : kRecords) {
+      const std::uint32_t arity = record.second;  // a plain variable, which the lambda can take
+      bool call = record.first == "call_info";
+      store.ForEach(ul::Intern(record.first), arity, [&](Term f) {
         std::uint64_t key = f.Arg(1).Deref().bits();
         records_.emplace(key, f.Arg(arity));  // the first record of an id counts
         if (call) calls_.emplace(key, f.Arg(arity));

@@ -27,7 +27,10 @@ std::vector<std::string> Facts(ul::FactStore& store, std::string_view functor,
 
 std::string Texts(const std::vector<Term>& ids) {
   std::string s;
-  for (Term t : ids) s += (s.empty() ? "" : " ") + ul::WritePlain(t);
+  for (Term t : ids) {
+    if (!s.empty()) s += ' ';
+    s += ul::WritePlain(t);
+  }
   return s;
 }
 
