@@ -136,11 +136,11 @@ TEST(DepdiaScale, AChainOfAHundredThousandUnits) {
   RunChecked(work.path(), "td_syntax", {"-l1", "-r=f.arg", "chain.ada", "."});
   auto start = std::chrono::steady_clock::now();
   tt::Command c = tt::built_command(work.path(), "depdia", {"@f.arg,chain,"});
-  c.time_limit = std::chrono::seconds(60);
+  c.time_limit = std::chrono::seconds(60 * tt::kTimeScale);
   tt::RunResult r = tt::run(c);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_LT(seconds, 20.0);
+  EXPECT_LT(seconds, 20.0 * tt::kTimeScale);
   EXPECT_EQ(Lines(work / "CHAIN.ARG"), std::vector<std::string>{(work / "chain.ada").string()});
   // One level per unit: P99999 at the top, P0 at the bottom; the trailer counts every arc.
   std::vector<std::string> bde = Lines(work / "chain.BDE");

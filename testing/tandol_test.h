@@ -33,6 +33,26 @@ namespace tandol_test {
 
 namespace fs = std::filesystem;
 
+// How many times slower than an optimised build the programs of this build run: the sanitizers
+// and a build without optimisation each make them several times slower, so time bounds of tests
+// are multiplied by it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSanitizerSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int kSanitizerSlowdown = 4;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+#endif
+#if defined(__OPTIMIZE__)
+inline constexpr int kTimeScale = kSanitizerSlowdown;
+#else
+inline constexpr int kTimeScale = 3 * kSanitizerSlowdown;
+#endif
+
 // The whole file as bytes; empty when it cannot be read.
 inline std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
