@@ -107,6 +107,7 @@ struct Store {
   int curConst = 0;
   int constUsed = 0;
   ConstantIndex constIndex;  // texts of curConst
+  std::vector<Term> freeing;  // terms still to release while a term is freed
 };
 
 Store g;
@@ -489,20 +490,28 @@ Term ExtractHead(Term list, bool release) {
 bool TermEqual(Term a, Term b) { return a.tag == b.tag && a.value == b.value; }
 
 void FreeStoredTerm(Term t) {
-  if (Slot* s = SlotOf(t)) {
-    for (Term arg : s->args) {
-      if (IsNull(arg)) break;
-      FreeTerm(arg);
+  // Depth first with an explicit stack, so that a term of any depth is released.
+  std::vector<Term>& pending = g.freeing;
+  const std::size_t base = pending.size();
+  for (;;) {
+    if (Slot* s = SlotOf(t)) {
+      for (Term arg : s->args) {
+        if (IsNull(arg)) break;
+        if (arg.tag >= kFirstTableTag) pending.push_back(arg);
+      }
+      FreeSlot(t);
+      ClearFullMark(t.tag);
+    } else {
+      while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
+        Term next = c->tail;
+        if (c->head.tag >= kFirstTableTag) pending.push_back(c->head);
+        FreeCell(t);
+        t = next;
+      }
     }
-    FreeSlot(t);
-    ClearFullMark(t.tag);
-    return;
-  }
-  while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
-    Term next = c->tail;
-    FreeTerm(c->head);
-    FreeCell(t);
-    t = next;
+    if (pending.size() == base) return;
+    t = pending.back();
+    pending.pop_back();
   }
 }
 

@@ -21,6 +21,15 @@ constexpr int kBreakColumn = 70;  // a clause is broken after "(" or "," from th
 constexpr int kListCut = 150;  // the 150th element of a list becomes a ref to the rest
 constexpr int kProgressWidth = 70;
 
+// A structure or list whose writing is under way: the arguments still to come (a structure's
+// are taken out of its slot when it is opened), or the rest of a list and its element count.
+struct OpenTerm {
+  Arguments args;
+  std::uint8_t next;  // index of the next argument; kListFrame for a list
+  int count;  // elements of a list written or begun
+};
+constexpr std::uint8_t kListFrame = 0xFF;
+
 struct WriterState {
   int file = -1;
   std::string path;  // of the parse file being written; kept until it is closed whole
@@ -31,6 +40,7 @@ struct WriterState {
   std::int32_t key = 0;
   std::string module;
   std::string progress;  // the text of the last progress line
+  std::vector<OpenTerm> stack;  // of the term being written
 };
 
 WriterState w;
@@ -204,23 +214,6 @@ Pen Integer(Pen pen, std::int32_t v) {
   return Pen{std::to_chars(pen.at, pen.at + 16, v).ptr, pen.column + 2};
 }
 
-Pen WriteStored(Pen pen, Term t);
-
-// Writes the term and releases its slots and cells. Fixed terms and integers, which are many
-// of the arguments, are written here without a further call.
-[[gnu::always_inline]] inline Pen Write(Pen pen, Term t) {
-  switch (t.tag) {
-    case kTagNull: return Piece(pen, "null", 4);
-    case kTagEmpty: return Piece(pen, "empty", 5);
-    case kTagDontcare: return Piece(pen, "dontcare", 8);
-    case kTagNil: return Piece(pen, "[]", 2);
-    case kTagEmptyQuoted: return Piece(pen, "''", 2);
-    case kTagModuleName: return Quoted(pen, w.module);
-    case kTagInteger: return Integer(pen, t.value);
-    default: return WriteStored(pen, t);
-  }
-}
-
 // The pieces of a structure: its functor name, and around its arguments "(", "," between
 // them and ")"; the line-break test follows "(" and each ",".
 [[gnu::always_inline]] inline Pen Name(Pen pen, int functor) {
@@ -246,12 +239,91 @@ Pen WriteStored(Pen pen, Term t);
 
 [[gnu::always_inline]] inline Pen Close(Pen pen) { return Piece(pen, ")", 1); }
 
-// The arguments up to the first null one; without any, the bare name.
-Pen WriteStructure(Pen pen, int functor, const Arguments& args) {
-  if (IsNull(args[0])) return Name(pen, functor);
-  pen = Write(Open(pen, functor), args[0]);
-  for (std::size_t i = 1; i < args.size() && !IsNull(args[i]); ++i) pen = Write(Next(pen), args[i]);
-  return Close(pen);
+// ref(key(M, n)), as that structure would be written.
+Pen WriteRef(Pen pen, std::int32_t n) {
+  pen = Open(pen, static_cast<int>(Functor::ref));
+  pen = Quoted(Open(pen, static_cast<int>(Functor::key)), w.module);
+  return Close(Close(Integer(Next(pen), n)));
+}
+
+// Writes the term and releases its slots and cells, depth first with an explicit stack, so
+// that a term of any depth is written. A list of up to 149 elements is written whole; from
+// the 150th element on, the rest becomes a continuation clause of its own, written after the
+// current clause.
+Pen Write(Pen pen, Term t) {
+  std::vector<OpenTerm>& stack = w.stack;
+  const std::size_t base = stack.size();
+  for (;;) {
+    // The term t: fixed terms, integers and constants at once; a structure or list opened.
+    switch (t.tag) {
+      case kTagNull: pen = Piece(pen, "null", 4); break;
+      case kTagEmpty: pen = Piece(pen, "empty", 5); break;
+      case kTagDontcare: pen = Piece(pen, "dontcare", 8); break;
+      case kTagNil: pen = Piece(pen, "[]", 2); break;
+      case kTagEmptyQuoted: pen = Piece(pen, "''", 2); break;
+      case kTagModuleName: pen = Quoted(pen, w.module); break;
+      case kTagInteger: pen = Integer(pen, t.value); break;
+      default: {
+        int functor;
+        OpenTerm& top = stack.emplace_back();
+        if (TakeStructure(t, functor, top.args)) {
+          if (IsNull(top.args[0])) {
+            stack.pop_back();
+            pen = Name(pen, functor);
+            break;
+          }
+          pen = Open(pen, functor);
+          top.next = 1;
+          t = top.args[0];
+          continue;
+        }
+        Term head;
+        if (TakeCell(t, head, top.args[0])) {
+          pen = Piece(pen, "[", 1);
+          top.next = kListFrame;
+          top.count = 1;
+          t = head;
+          continue;
+        }
+        stack.pop_back();
+        if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
+        pen = Quoted(pen, ConstantText(t));
+        break;
+      }
+    }
+    // The term is done: close what it completes, up to the next term to write.
+    for (;;) {
+      if (stack.size() == base) return pen;
+      OpenTerm& top = stack.back();
+      if (top.next != kListFrame) {
+        if (top.next < kMaxArguments && !IsNull(top.args[top.next])) {
+          pen = Next(pen);
+          t = top.args[top.next++];
+          break;
+        }
+        pen = Close(pen);
+        stack.pop_back();
+        continue;
+      }
+      Term rest = top.args[0];
+      if (rest.tag == kTagNil) {
+        pen = Piece(pen, "]", 1);
+        stack.pop_back();
+        continue;
+      }
+      pen = Piece(pen, ",", 1);
+      if (++top.count == kListCut) {
+        if (KindOf(rest) != TermKind::kList) Fatal("Illegal list term");
+        std::int32_t n = NextKeyNumber();
+        pen = Piece(WriteRef(pen, n), "]", 1);
+        stack.pop_back();
+        AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), rest}));
+        continue;
+      }
+      if (!TakeCell(rest, t, top.args[0])) Fatal("Illegal list term");
+      break;
+    }
+  }
 }
 
 // keyed_tree(key(M, n), t), as those structures would be written.
@@ -260,39 +332,6 @@ Pen WriteKeyedTree(Pen pen, std::int32_t n, Term t) {
   pen = Quoted(Open(pen, static_cast<int>(Functor::key)), w.module);
   pen = Close(Integer(Next(pen), n));
   return Close(Write(Next(pen), t));
-}
-
-// A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
-// a continuation clause of its own, written after the current clause.
-Pen WriteList(Pen pen, Term head, Term next) {
-  pen = Piece(pen, "[", 1);
-  int count = 1;
-  for (;;) {
-    pen = Write(pen, head);
-    if (next.tag == kTagNil) break;
-    ++count;
-    pen = Piece(pen, ",", 1);
-    if (count == kListCut) {
-      if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
-      std::int32_t n = NextKeyNumber();
-      pen = Write(pen, Structure(Functor::ref, {KeyTerm(n)}));
-      AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
-      break;
-    }
-    if (!TakeCell(next, head, next)) Fatal("Illegal list term");
-  }
-  return Piece(pen, "]", 1);
-}
-
-// A term that lives in a table: a structure, a list or a constant, released as it is written.
-Pen WriteStored(Pen pen, Term t) {
-  int functor;
-  Arguments args;
-  if (TakeStructure(t, functor, args)) return WriteStructure(pen, functor, args);
-  Term head, tail;
-  if (TakeCell(t, head, tail)) return WriteList(pen, head, tail);
-  if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
-  return Quoted(pen, ConstantText(t));
 }
 
 }  // namespace
