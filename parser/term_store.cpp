@@ -561,6 +561,18 @@ bool TakeStructure(Term t, int& functor, Arguments& args) {
   return true;
 }
 
+const Term* StructureArguments(Term t, int& functor) {
+  Slot* s = SlotOf(t);
+  if (s == nullptr) return nullptr;
+  functor = s->functor;
+  return s->args.data();
+}
+
+void ReleaseStructure(Term t) {
+  FreeSlot(t);
+  ClearFullMark(t.tag);
+}
+
 bool TakeCell(Term t, Term& head, Term& tail) {
   Cell* c = CellOf(t);
   if (c == nullptr) return false;

@@ -84,6 +84,11 @@ Term ListTail(Term list);
 // structure (head and tail of a list cell), after which its slot (cell) is free and its table's
 // full mark clear. False for any other term.
 bool TakeStructure(Term t, int& functor, Arguments& args);
+// For the writer, which reads a structure's arguments while it writes them: the functor id and
+// the argument places of a structure, left in place until ReleaseStructure; null for any other
+// term. The places stay valid until then, since no new structure takes a slot that is in use.
+const Term* StructureArguments(Term t, int& functor);
+void ReleaseStructure(Term t);
 bool TakeCell(Term t, Term& head, Term& tail);
 
 // The count of tables, which starts at 6: the number of the last table allocated.

@@ -21,14 +21,14 @@ constexpr int kBreakColumn = 70;  // a clause is broken after "(" or "," from th
 constexpr int kListCut = 150;  // the 150th element of a list becomes a ref to the rest
 constexpr int kProgressWidth = 70;
 
-// A structure or list whose writing is under way: the arguments still to come (a structure's
-// are taken out of its slot when it is opened), or the rest of a list and its element count.
+// A structure or list whose writing is under way: a structure with its argument places, left
+// in its slot until its ")" is written, and the next of them; or the rest of a list and the
+// count of its elements written or begun.
 struct OpenTerm {
-  Arguments args;
-  std::uint8_t next;  // index of the next argument; kListFrame for a list
-  int count;  // elements of a list written or begun
+  Term term;  // the structure; for a list, the rest of it
+  const Term* args;  // null for a list
+  int next;  // the next argument, or the count of list elements
 };
-constexpr std::uint8_t kListFrame = 0xFF;
 
 struct WriterState {
   int file = -1;
@@ -265,27 +265,24 @@ Pen Write(Pen pen, Term t) {
       case kTagInteger: pen = Integer(pen, t.value); break;
       default: {
         int functor;
-        OpenTerm& top = stack.emplace_back();
-        if (TakeStructure(t, functor, top.args)) {
-          if (IsNull(top.args[0])) {
-            stack.pop_back();
+        if (const Term* args = StructureArguments(t, functor)) {
+          if (IsNull(args[0])) {
+            ReleaseStructure(t);
             pen = Name(pen, functor);
             break;
           }
           pen = Open(pen, functor);
-          top.next = 1;
-          t = top.args[0];
+          stack.push_back(OpenTerm{t, args, 1});
+          t = args[0];
           continue;
         }
-        Term head;
-        if (TakeCell(t, head, top.args[0])) {
+        Term head, tail;
+        if (TakeCell(t, head, tail)) {
           pen = Piece(pen, "[", 1);
-          top.next = kListFrame;
-          top.count = 1;
+          stack.push_back(OpenTerm{tail, nullptr, 1});
           t = head;
           continue;
         }
-        stack.pop_back();
         if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
         pen = Quoted(pen, ConstantText(t));
         break;
@@ -295,24 +292,25 @@ Pen Write(Pen pen, Term t) {
     for (;;) {
       if (stack.size() == base) return pen;
       OpenTerm& top = stack.back();
-      if (top.next != kListFrame) {
+      if (top.args != nullptr) {
         if (top.next < kMaxArguments && !IsNull(top.args[top.next])) {
           pen = Next(pen);
           t = top.args[top.next++];
           break;
         }
         pen = Close(pen);
+        ReleaseStructure(top.term);
         stack.pop_back();
         continue;
       }
-      Term rest = top.args[0];
+      Term rest = top.term;
       if (rest.tag == kTagNil) {
         pen = Piece(pen, "]", 1);
         stack.pop_back();
         continue;
       }
       pen = Piece(pen, ",", 1);
-      if (++top.count == kListCut) {
+      if (++top.next == kListCut) {
         if (KindOf(rest) != TermKind::kList) Fatal("Illegal list term");
         std::int32_t n = NextKeyNumber();
         pen = Piece(WriteRef(pen, n), "]", 1);
@@ -320,7 +318,7 @@ Pen Write(Pen pen, Term t) {
         AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), rest}));
         continue;
       }
-      if (!TakeCell(rest, t, top.args[0])) Fatal("Illegal list term");
+      if (!TakeCell(rest, t, top.term)) Fatal("Illegal list term");
       break;
     }
   }

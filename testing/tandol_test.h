@@ -283,6 +283,11 @@ inline RunResult run_in(const fs::path& dir, std::vector<std::string> argv) {
 // The kinds of long name chain: a selected name A.A.A..., an indexed name F(1)(1)... and an
 // attribute chain A'B'B...
 enum class NameChain { kSelected, kIndexed, kAttribute };
+inline std::string chain_kind_name(NameChain kind) {
+  return kind == NameChain::kSelected  ? "selected"
+         : kind == NameChain::kIndexed ? "indexed"
+                                       : "attribute";
+}
 
 // A procedure whose one statement assigns a name chain of `components` components, and the
 // functor that the chain repeats once per component after the first in a level-3 parse file.
