@@ -249,6 +249,8 @@ Term store::AllocateElsewhere(bool structure) {
 
 void store::TooManyArguments() { Fatal("Structure: NumArgs too large"); }
 
+void store::BadConstant() { Fatal("PutTerm: Illegal index to constant buffer"); }
+
 void store::ClearFullMark(int table) {
   Table& t = tables[static_cast<std::size_t>(table)];
   if (t.full) {
@@ -310,7 +312,8 @@ int NewKnob(KnobType type) {
     int number = static_cast<int>(g.knobs.size());
     k.rank = static_cast<int>(g.byType[type].size());
     store::tables.push_back(store::Table{k.slots.get(), k.cells.get(),
-                                         k.free.empty() ? nullptr : k.free.data(), false});
+                                         k.free.empty() ? nullptr : k.free.data(), false,
+                                         k.text.get(), k.text ? k.capacity : 0});
     g.knobs.push_back(std::move(k));
     g.byType[type].push_back(number);
     g.notFull[type].insert(number);
@@ -364,6 +367,8 @@ Term MakeConstant(std::string_view text) {
         EndRun(kStatusFailed);
       }
       k->capacity = static_cast<int>(need);
+      store::tables[static_cast<std::size_t>(g.curConst)].text = k->text.get();
+      store::tables[static_cast<std::size_t>(g.curConst)].text_size = k->capacity;
     }
   }
   char* dest = k->text.get() + g.constUsed;
@@ -464,14 +469,6 @@ TermKind KindOf(Term t) {
     case kListTable: return CellOf(t) != nullptr ? TermKind::kList : TermKind::kInvalid;
     default: return TermKind::kInvalid;
   }
-}
-
-std::string_view ConstantText(Term t) {
-  Knob* k = KnobOf(t, kConstantBuffer);
-  if (k == nullptr || t.value < 0 || t.value >= k->capacity)
-    Fatal("PutTerm: Illegal index to constant buffer");
-  const char* p = k->text.get() + t.value;
-  return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(k->capacity - t.value)));
 }
 
 Term ArgumentOf(Term t, int n) {

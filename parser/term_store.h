@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,9 @@ inline void FreeTerm(Term t) {
 enum class TermKind { kFixed, kInteger, kConstant, kStructure, kList, kInvalid };
 TermKind KindOf(Term t);
 // The text of a constant term; fatal for a negative offset.
-std::string_view ConstantText(Term t);
+inline std::string_view ConstantText(Term t);
+// Whether the term names a text of a constant buffer.
+inline bool IsConstant(Term t);
 // The n-th (1-based) argument of a structure, null when absent or when t is no structure.
 Term ArgumentOf(Term t, int n);
 // Head and tail of a list cell.
@@ -115,6 +118,8 @@ struct Table {
   Cell* cells = nullptr;  // of a list table
   std::uint64_t* free = nullptr;  // one bit per slot or cell: set while it is free
   bool full = false;  // a search found no free entry; clear again once one is released
+  const char* text = nullptr;  // of a constant buffer
+  std::int32_t text_size = 0;  // its bytes
 };
 
 // By table number; entries 0-6 and constant buffers name no slots or cells.
@@ -154,6 +159,7 @@ inline Cursor cell_cursor;
 // allocated holds none: out of line, so that the usual case stays small.
 Term AllocateElsewhere(bool structure);
 [[noreturn]] void TooManyArguments();
+[[noreturn]] void BadConstant();
 
 // A free entry: most often found among the 64 entries of the free map's word that holds the one
 // right after the last one allocated, the first place the search looks at.
@@ -225,6 +231,18 @@ inline bool TakeCell(Term t, Term& head, Term& tail) {
   store::MarkFree(table, t.value);
   if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
   return true;
+}
+
+inline bool IsConstant(Term t) {
+  return t.tag < store::tables.size() && store::tables[t.tag].text != nullptr;
+}
+
+inline std::string_view ConstantText(Term t) {
+  if (t.tag >= store::tables.size()) store::BadConstant();
+  const store::Table& table = store::tables[t.tag];
+  if (table.text == nullptr || t.value < 0 || t.value >= table.text_size) store::BadConstant();
+  const char* p = table.text + t.value;
+  return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(table.text_size - t.value)));
 }
 
 }  // namespace td

@@ -283,7 +283,7 @@ Pen Write(Pen pen, Term t) {
           t = head;
           continue;
         }
-        if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
+        if (!IsConstant(t)) Fatal("PutTerm: Illegal term");
         pen = Quoted(pen, ConstantText(t));
         break;
       }
