@@ -434,28 +434,38 @@ Term ExtractHead(Term list, bool release) {
 bool TermEqual(Term a, Term b) { return a.tag == b.tag && a.value == b.value; }
 
 void FreeStoredTerm(Term t) {
-  // Depth first with an explicit stack, so that a term of any depth is released.
+  // Depth first with an explicit stack, so that a term of any depth is released; the first part
+  // still to release is taken next at once, the others wait on the stack.
   std::vector<Term>& pending = g.freeing;
   const std::size_t base = pending.size();
   for (;;) {
+    Term next = kNull;
+    auto later = [&](Term part) {
+      if (part.tag < kFirstTableTag) return;
+      if (IsNull(next)) next = part;
+      else pending.push_back(part);
+    };
     if (Slot* s = SlotOf(t)) {
       for (Term arg : s->args) {
         if (IsNull(arg)) break;
-        if (arg.tag >= kFirstTableTag) pending.push_back(arg);
+        later(arg);
       }
       FreeSlot(t);
       ClearFullMark(t.tag);
     } else {
       while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
-        Term next = c->tail;
-        if (c->head.tag >= kFirstTableTag) pending.push_back(c->head);
+        Term tail = c->tail;
+        later(c->head);
         FreeCell(t);
-        t = next;
+        t = tail;
       }
     }
-    if (pending.size() == base) return;
-    t = pending.back();
-    pending.pop_back();
+    if (IsNull(next)) {
+      if (pending.size() == base) return;
+      next = pending.back();
+      pending.pop_back();
+    }
+    t = next;
   }
 }
 
