@@ -263,6 +263,8 @@ void InitTermStore() {
   g = Store{};
   g.knobs.resize(kFirstTableTag);
   store::tables.assign(kFirstTableTag, store::Table{});
+  store::table_at = store::tables.data();
+  store::table_count = static_cast<std::uint32_t>(store::tables.size());
   store::structure_cursor.table = NewKnob(kStructureTable);
   g.curConst = NewKnob(kConstantBuffer);
   store::cell_cursor.table = NewKnob(kListTable);
@@ -314,6 +316,8 @@ int NewKnob(KnobType type) {
     store::tables.push_back(store::Table{k.slots.get(), k.cells.get(),
                                          k.free.empty() ? nullptr : k.free.data(), false,
                                          k.text.get(), k.text ? k.capacity : 0});
+    store::table_at = store::tables.data();
+    store::table_count = static_cast<std::uint32_t>(store::tables.size());
     g.knobs.push_back(std::move(k));
     g.byType[type].push_back(number);
     g.notFull[type].insert(number);

@@ -122,22 +122,25 @@ struct Table {
   std::int32_t text_size = 0;  // its bytes
 };
 
-// By table number; entries 0-6 and constant buffers name no slots or cells.
+// By table number; entries 0-6 and constant buffers name no slots or cells. The vector owns
+// them; table_at and table_count, read on every access, follow it as it grows.
 inline std::vector<Table> tables;
+inline Table* table_at = nullptr;
+inline std::uint32_t table_count = 0;
 
 // Clears a table's full mark (after an entry of it has been released).
 void ClearFullMark(int table);
 
 inline Slot* SlotOf(Term t) {
-  if (t.tag >= tables.size()) return nullptr;
-  Slot* slots = tables[t.tag].slots;
+  if (t.tag >= table_count) return nullptr;
+  Slot* slots = table_at[t.tag].slots;
   if (slots == nullptr || static_cast<std::uint32_t>(t.value) >= kStructureSlots) return nullptr;
   return slots + t.value;
 }
 
 inline Cell* CellOf(Term t) {
-  if (t.tag >= tables.size()) return nullptr;
-  Cell* cells = tables[t.tag].cells;
+  if (t.tag >= table_count) return nullptr;
+  Cell* cells = table_at[t.tag].cells;
   if (cells == nullptr || static_cast<std::uint32_t>(t.value) >= kListCells) return nullptr;
   return cells + t.value;
 }
@@ -164,7 +167,7 @@ Term AllocateElsewhere(bool structure);
 // A free entry: most often found among the 64 entries of the free map's word that holds the one
 // right after the last one allocated, the first place the search looks at.
 inline Term NewEntry(Cursor& cursor, int capacity, bool structure) {
-  Table& table = tables[static_cast<std::size_t>(cursor.table)];
+  Table& table = table_at[static_cast<std::size_t>(cursor.table)];
   int next = cursor.last + 1;
   std::uint64_t word =
       next < capacity ? table.free[static_cast<std::uint32_t>(next) >> 6] >> (next & 63) : 0;
@@ -180,7 +183,7 @@ inline Term NewEntry(Cursor& cursor, int capacity, bool structure) {
 inline Term Structure(Functor f, std::initializer_list<Term> args) {
   if (args.size() > static_cast<std::size_t>(kMaxArguments)) store::TooManyArguments();
   Term t = store::NewEntry(store::structure_cursor, kStructureSlots, true);
-  store::Table& table = store::tables[t.tag];
+  store::Table& table = store::table_at[t.tag];
   store::Slot& s = table.slots[t.value];
   s.functor = static_cast<std::uint8_t>(f);
   // Each place set on its own: a copy loop would become a call of memmove.
@@ -197,7 +200,7 @@ inline Term Structure(Functor f, std::initializer_list<Term> args) {
 
 inline Term Cons(Term head, Term tail) {
   Term t = store::NewEntry(store::cell_cursor, kListCells, false);
-  store::Table& table = store::tables[t.tag];
+  store::Table& table = store::table_at[t.tag];
   store::Cell& c = table.cells[t.value];
   c.head = head;
   c.tail = tail;
@@ -215,7 +218,7 @@ inline const Term* StructureArguments(Term t, int& functor) {
 }
 
 inline void ReleaseStructure(Term t) {
-  store::Table& table = store::tables[t.tag];
+  store::Table& table = store::table_at[t.tag];
   table.slots[t.value].functor = 0;
   store::MarkFree(table, t.value);
   if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
@@ -227,19 +230,19 @@ inline bool TakeCell(Term t, Term& head, Term& tail) {
   head = c->head;
   tail = c->tail;
   c->head = kNull;
-  store::Table& table = store::tables[t.tag];
+  store::Table& table = store::table_at[t.tag];
   store::MarkFree(table, t.value);
   if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
   return true;
 }
 
 inline bool IsConstant(Term t) {
-  return t.tag < store::tables.size() && store::tables[t.tag].text != nullptr;
+  return t.tag < store::table_count && store::table_at[t.tag].text != nullptr;
 }
 
 inline std::string_view ConstantText(Term t) {
-  if (t.tag >= store::tables.size()) store::BadConstant();
-  const store::Table& table = store::tables[t.tag];
+  if (t.tag >= store::table_count) store::BadConstant();
+  const store::Table& table = store::table_at[t.tag];
   if (table.text == nullptr || t.value < 0 || t.value >= table.text_size) store::BadConstant();
   const char* p = table.text + t.value;
   return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(table.text_size - t.value)));

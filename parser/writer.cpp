@@ -1,5 +1,6 @@
 #include "parser/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -251,8 +252,21 @@ Pen WriteRef(Pen pen, std::int32_t n) {
 // the 150th element on, the rest becomes a continuation clause of its own, written after the
 // current clause.
 Pen Write(Pen pen, Term t) {
-  std::vector<OpenTerm>& stack = w.stack;
-  const std::size_t base = stack.size();
+  // The stack's entries below top are open; its room grows as needed. Write is never entered
+  // again while it writes, so the stack starts empty.
+  OpenTerm* bottom = w.stack.data();
+  OpenTerm* top = bottom;
+  OpenTerm* end = bottom + w.stack.size();
+  auto push = [&](OpenTerm open) {
+    if (top == end) {
+      std::size_t used = static_cast<std::size_t>(top - bottom);
+      w.stack.resize(std::max<std::size_t>(64, 2 * w.stack.size()));
+      bottom = w.stack.data();
+      top = bottom + used;
+      end = bottom + w.stack.size();
+    }
+    *top++ = open;
+  };
   for (;;) {
     // The term t: fixed terms, integers and constants at once; a structure or list opened.
     switch (t.tag) {
@@ -272,14 +286,14 @@ Pen Write(Pen pen, Term t) {
             break;
           }
           pen = Open(pen, functor);
-          stack.push_back(OpenTerm{t, args, 1});
+          push(OpenTerm{t, args, 1});
           t = args[0];
           continue;
         }
         Term head, tail;
         if (TakeCell(t, head, tail)) {
           pen = Piece(pen, "[", 1);
-          stack.push_back(OpenTerm{tail, nullptr, 1});
+          push(OpenTerm{tail, nullptr, 1});
           t = head;
           continue;
         }
@@ -290,35 +304,35 @@ Pen Write(Pen pen, Term t) {
     }
     // The term is done: close what it completes, up to the next term to write.
     for (;;) {
-      if (stack.size() == base) return pen;
-      OpenTerm& top = stack.back();
-      if (top.args != nullptr) {
-        if (top.next < kMaxArguments && !IsNull(top.args[top.next])) {
+      if (top == bottom) return pen;
+      OpenTerm& open = top[-1];
+      if (open.args != nullptr) {
+        if (open.next < kMaxArguments && !IsNull(open.args[open.next])) {
           pen = Next(pen);
-          t = top.args[top.next++];
+          t = open.args[open.next++];
           break;
         }
         pen = Close(pen);
-        ReleaseStructure(top.term);
-        stack.pop_back();
+        ReleaseStructure(open.term);
+        --top;
         continue;
       }
-      Term rest = top.term;
+      Term rest = open.term;
       if (rest.tag == kTagNil) {
         pen = Piece(pen, "]", 1);
-        stack.pop_back();
+        --top;
         continue;
       }
       pen = Piece(pen, ",", 1);
-      if (++top.next == kListCut) {
+      if (++open.next == kListCut) {
         if (KindOf(rest) != TermKind::kList) Fatal("Illegal list term");
         std::int32_t n = NextKeyNumber();
         pen = Piece(WriteRef(pen, n), "]", 1);
-        stack.pop_back();
+        --top;
         AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), rest}));
         continue;
       }
-      if (!TakeCell(rest, t, top.term)) Fatal("Illegal list term");
+      if (!TakeCell(rest, t, open.term)) Fatal("Illegal list term");
       break;
     }
   }
