@@ -34,9 +34,12 @@ void Line(int indent, const std::string& text) {
   if (Chance(12)) {
     out.append(static_cast<std::size_t>(indent), ' ');
     out += "-- ";
-    static const char* const kNotes[] = {"checks the limits first",       "see the design note",
-                                         "keeps the order of the table",  "TBD: faster path",
-                                         "the value 'X' is never stored", "one \"quoted\" word"};
+    static const char* const kNotes[] = {"checks the limits first, before the table is read",
+                                         "see the design note on the order of the channels",
+                                         "keeps the order of the table as the caller gave it",
+                                         "TBD: a faster path once the queue is measured",
+                                         "the value 'X' is never stored, only compared",
+                                         "one \"quoted\" word, and the rest of the line as it was"};
     out += kNotes[Pick(6)];
     out += '\n';
     ++lines;
@@ -47,10 +50,15 @@ void Line(int indent, const std::string& text) {
   }
 }
 
-const char* const kNames[] = {"Count", "Index", "Total", "Value", "Item",  "Next",  "Last",
-                              "Head",  "Limit", "Rate",  "Speed", "Level", "Mode",  "State",
-                              "Size",  "Width", "Depth", "First", "Error", "Buffer"};
-std::string Name() { return kNames[Pick(20)]; }
+const char* const kWords[] = {"Sensor", "Reading", "Count",   "Index",   "Total", "Value",
+                              "Item",   "Next",    "Buffer",  "Limit",   "Rate",  "Speed",
+                              "Level",  "Mode",    "State",   "Channel", "Width", "Depth",
+                              "First",  "Error",   "Message", "Queue",   "Table", "Status"};
+std::string Name() {
+  std::string n = kWords[Pick(24)];
+  if (Chance(70)) n += std::string("_") + kWords[Pick(24)];
+  return n;
+}
 std::string Num() {
   switch (Pick(6)) {
     case 0: return "16#FF#";
@@ -66,7 +74,7 @@ std::string Primary(int depth);
 std::string Expr(int depth) {
   static const char* const kOps[] = {" + ", " - ", " * ", " / ", " mod ", " & ", " rem "};
   std::string e = Primary(depth);
-  int terms = static_cast<int>(Pick(depth > 0 ? 3 : 2));
+  int terms = static_cast<int>(Pick(depth > 0 ? 3 : 2)) - (Chance(50) ? 1 : 0);
   for (int i = 0; i < terms; ++i) e += kOps[Pick(7)] + Primary(depth);
   return e;
 }
@@ -80,7 +88,7 @@ std::string Cond(int depth) {
 }
 
 std::string Primary(int depth) {
-  unsigned k = Pick(depth > 0 ? 12 : 6);
+  unsigned k = Pick(depth > 0 && Chance(40) ? 12 : 6);
   switch (k) {
     case 0: return Num();
     case 1: return Name() + "." + Name();
@@ -116,15 +124,15 @@ void Statement(int indent, int depth) {
   unsigned k = Pick(depth > 0 ? 14 : 6);
   switch (k) {
     case 0:
-    case 1: Line(indent, Name() + " := " + Expr(2) + ";"); break;
-    case 2: Line(indent, Name() + " (" + Expr(1) + ") := " + Expr(2) + ";"); break;
+    case 1: Line(indent, Name() + " := " + Expr(1) + ";"); break;
+    case 2: Line(indent, Name() + " (" + Expr(1) + ") := " + Expr(1) + ";"); break;
     case 3: Line(indent, "Put (" + Expr(1) + ", " + Name() + " => " + Num() + ");"); break;
     case 4:
       Line(indent, "Table := " + Aggregate(3 + static_cast<int>(Pick(20)), Chance(40)) + ";");
       break;
     case 5: Line(indent, Chance(50) ? "null;" : "Log." + Name() + ";"); break;
     case 6:
-      Line(indent, "if " + Cond(2) + " then");
+      Line(indent, "if " + Cond(1) + " then");
       Statements(indent + 3, depth - 1, 1 + static_cast<int>(Pick(3)));
       if (Chance(50)) {
         Line(indent, "elsif " + Cond(1) + " then");
@@ -168,7 +176,7 @@ void Statement(int indent, int depth) {
       Line(indent + 6, "raise;");
       Line(indent, "end;");
       break;
-    case 11: Line(indent, "return " + Expr(2) + ";"); break;
+    case 11: Line(indent, "return " + Expr(1) + ";"); break;
     case 12:
       Line(indent, "select");
       Line(indent + 3, "Server.Request (" + Expr(1) + ");");
@@ -182,7 +190,7 @@ void Statement(int indent, int depth) {
       Line(indent, "end select;");
       break;
     default:
-      Line(indent, Name() + " := " + Name() + " (" + Expr(2) + ") + " + Name() + "." + Name() +
+      Line(indent, Name() + " := " + Name() + " (" + Expr(1) + ") + " + Name() + "." + Name() +
                        " (" + Expr(1) + ", " + Expr(1) + ");");
       break;
   }
@@ -196,7 +204,7 @@ void Declarations(int indent, int count) {
   for (int i = 0; i < count; ++i) {
     std::string n = Name() + "_" + std::to_string(i);
     switch (Pick(9)) {
-      case 0: Line(indent, n + " : Integer := " + Expr(2) + ";"); break;
+      case 0: Line(indent, n + " : Integer := " + Expr(1) + ";"); break;
       case 1: Line(indent, n + " : constant := " + Num() + ";"); break;
       case 2: Line(indent, "type " + n + " is (Red, Green, Blue, Off);"); break;
       case 3: Line(indent, "type " + n + " is array (1 .. " + Num() + ") of Integer;"); break;

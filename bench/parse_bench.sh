@@ -2,7 +2,8 @@
 # Times td_syntax at detail levels 1, 2 and 3 against the compiler's Ada 83 syntax check
 # (gcc -c -x ada -gnat83 -gnats) on the same generated Ada 83 source of many small units of
 # varied shape (bench/ada_gen.cpp), and prints the times and their ratios. A benchmark, not a
-# test: td_syntax comes from a Release build made here through CMake.
+# test: td_syntax comes from a Release build made here through CMake, or is the program that
+# TD_SYNTAX names (to compare with an earlier build).
 #
 #   bench/parse_bench.sh [BUILD_DIR] [LINES] [RUNS]     (defaults: build-release, 250000, 5)
 set -euo pipefail
@@ -15,9 +16,14 @@ runs=${3:-5}
 out=$build/parse_bench
 command -v gcc > /dev/null || { echo "no gcc: run scripts/install-deps" >&2; exit 2; }
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build "$build" --target td_syntax -j 8 > /dev/null
-td=$build/bin/td_syntax
+if [ -n "${TD_SYNTAX:-}" ]; then
+    td=$TD_SYNTAX
+else
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+    cmake --build "$build" --target td_syntax -j 8 > /dev/null
+    td=$build/bin/td_syntax
+fi
+mkdir -p "$build"
 
 rm -rf "$out"
 mkdir -p "$out/par"
