@@ -31,7 +31,7 @@ void Line(int indent, const std::string& text) {
   out += text;
   out += '\n';
   ++lines;
-  if (Chance(12)) {
+  if (Chance(14)) {
     out.append(static_cast<std::size_t>(indent), ' ');
     out += "-- ";
     static const char* const kNotes[] = {"checks the limits first, before the table is read",
@@ -44,7 +44,7 @@ void Line(int indent, const std::string& text) {
     out += '\n';
     ++lines;
   }
-  if (Chance(25)) {
+  if (Chance(28)) {
     out += '\n';
     ++lines;
   }
