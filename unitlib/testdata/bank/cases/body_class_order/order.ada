@@ -13,4 +13,9 @@ begin
     task type G is entry E; end G;
     task body G is begin accept E; end G;
   begin null; end;
+  declare GP : INTEGER := 0; begin null; end;
+  declare
+    generic package GP is end GP;
+    package body GP is end GP;
+  begin null; end;
 end ORDER;
