@@ -180,7 +180,7 @@ inline Term NewEntry(Cursor& cursor, int capacity, bool structure) {
 
 }  // namespace store
 
-inline Term Structure(Functor f, std::initializer_list<Term> args) {
+[[gnu::always_inline]] inline Term Structure(Functor f, std::initializer_list<Term> args) {
   if (args.size() > static_cast<std::size_t>(kMaxArguments)) store::TooManyArguments();
   Term t = store::NewEntry(store::structure_cursor, kStructureSlots, true);
   store::Table& table = store::table_at[t.tag];
