@@ -166,7 +166,7 @@ Term AllocateElsewhere(bool structure);
 
 // A free entry: most often found among the 64 entries of the free map's word that holds the one
 // right after the last one allocated, the first place the search looks at.
-inline Term NewEntry(Cursor& cursor, int capacity, bool structure) {
+[[gnu::always_inline]] inline Term NewEntry(Cursor& cursor, int capacity, bool structure) {
   Table& table = table_at[static_cast<std::size_t>(cursor.table)];
   int next = cursor.last + 1;
   std::uint64_t word =
