@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "parser/file_names.h"
@@ -34,7 +33,6 @@ struct OpenTerm {
 struct WriterState {
   int file = -1;
   std::string path;  // of the parse file being written; kept until it is closed whole
-  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kFlushSize);
   std::size_t used = 0;
   int column = 0;
   std::vector<Term> aux;
@@ -46,13 +44,17 @@ struct WriterState {
 
 WriterState w;
 
+// The parse file's buffer. At a fixed address, so that the test for room in it, made for
+// nearly every piece written, compares with a constant end.
+alignas(64) char buffer[kFlushSize];
+
 void RequireFile() {
   if (w.file < 0) Fatal("No Output File");
 }
 
 // The free part of the buffer, and its end after the bytes put there.
-char* Cursor() { return w.buffer.get() + w.used; }
-void Advance(const char* end) { w.used = static_cast<std::size_t>(end - w.buffer.get()); }
+char* Cursor() { return buffer + w.used; }
+void Advance(const char* end) { w.used = static_cast<std::size_t>(end - buffer); }
 
 // Text into the buffer of the open parse file.
 void Emit(std::string_view text) {
@@ -163,7 +165,7 @@ void PutDown(Pen pen) {
 
 // At least n bytes of room after the pen, the buffered text written out when there are fewer.
 [[gnu::always_inline]] inline Pen Room(Pen pen, std::size_t n) {
-  if (static_cast<std::size_t>(w.buffer.get() + kFlushSize - pen.at) >= n) return pen;
+  if (static_cast<std::size_t>(buffer + kFlushSize - pen.at) >= n) return pen;
   PutDown(pen);
   OutFlush();
   return PenAtCursor();
@@ -392,7 +394,7 @@ void OutAtomNear(std::string_view text, bool quoted) { OutAtomFar(text, quoted);
 
 void OutFlush() {
   if (w.file < 0 || w.used == 0) return;
-  std::string_view data(w.buffer.get(), w.used);
+  std::string_view data(buffer, w.used);
   w.used = 0;
   if (!TheHost().Write(w.file, data)) {
     CheckInterrupt();
