@@ -247,10 +247,12 @@ int Installer::ConfirmChoices() {
 }
 
 bool Installer::EnoughDiskSpace() {
+  checking_ = true;
   char letter = drive_letter(answers.tandol);
   std::optional<std::uint64_t> free =
       letter != 0 && host_.drive_exists(letter) ? host_.free_bytes(letter) : std::nullopt;
   if (!free) drive_failure(answers.tandol);
+  checking_ = false;
   return *free > kSpaceNeeded;
 }
 
@@ -424,6 +426,7 @@ std::string Installer::GetString(const std::string& default_text, int row) {
 // ---- Directories ----
 
 void Installer::drive_failure(std::string_view path) {
+  if (checking_) NewScreen();
   std::string drive = drive_text(path);
   if (drive.empty()) drive = path;
   if (!drive.empty() && drive[0] >= 'a' && drive[0] <= 'z') drive[0] = upper_ascii(drive)[0];
@@ -432,6 +435,7 @@ void Installer::drive_failure(std::string_view path) {
 }
 
 void Installer::errormsg(std::string_view component) {
+  if (checking_) NewScreen();
   putstring("\nERROR creating " + std::string(component) + ": Aborting Install\n");
   throw InstallEnd{255};
 }
@@ -494,6 +498,7 @@ void Installer::check_target(const std::string& path) {
 }
 
 void Installer::CheckTargets() {
+  checking_ = true;
   check_target("A:\\");
   for (std::string_view sub : {"", "td-help", "sample", "td-cntx", "commands", "roriviz"})
     check_target(sub.empty() ? answers.tandol : join_dos(answers.tandol, sub));
@@ -504,6 +509,7 @@ void Installer::CheckTargets() {
     if (letter == 0 || !host_.drive_exists(letter)) drive_failure(answers.winsavedir);
   }
   if (answers.sensorex == 1) check_target("D:\\sensorex");
+  checking_ = false;
 }
 
 // ---- Disks and archives ----
@@ -642,15 +648,15 @@ void Installer::copyWin() {
   if (!host_.is_file(win_ini)) {
     lines.emplace();  // a new WIN.INI that holds only the product section
   } else if (std::optional<std::string> old = host_.read_file(win_ini); !old) {
-    warn("Could not read " + win_ini + "; WIN.INI is left unchanged");
+    warn("WIN.INI is left unchanged: cannot read " + win_ini);
   } else {
     std::string backup = save_directory_given(answers.winsavedir)
                              ? join_dos(answers.winsavedir, "win.ini")
                              : join_dos(answers.windir, "win.old");
     if (host_.same_file(backup, win_ini)) {
-      warn("The old WIN.INI cannot be saved onto itself; WIN.INI is left unchanged");
+      warn("WIN.INI is left unchanged: it cannot be saved onto itself");
     } else if (!copy(win_ini, backup)) {
-      warn("Could not save the old WIN.INI as " + backup + "; WIN.INI is left unchanged");
+      warn("WIN.INI is left unchanged: cannot save it as " + backup);
     } else {
       lines = without_product_section(dos_lines(*old));
     }
@@ -662,8 +668,10 @@ void Installer::copyWin() {
       std::vector<std::string> added = product_section(answers.tandol, dos_lines(*section));
       lines->insert(lines->end(), added.begin(), added.end());
     }
-    if (!host_.replace_file(win_ini, dos_text(*lines)))
-      warn(" ERROR output file: could not write " + win_ini + "; WIN.INI is left unchanged");
+    if (!host_.replace_file(win_ini, dos_text(*lines))) {
+      putstring(" ERROR output file\n");
+      warn("WIN.INI is left unchanged: cannot write " + win_ini);
+    }
   }
   putstring("  ... cleaning up\n");
   host_.remove_file(section_file);
@@ -676,7 +684,7 @@ int Installer::UpdateRorivizBat() {
   std::string driver =
       PrintChainrunEtc(answers.tandol, std::string(kDisplayIniFiles[answers.monnum]));
   if (!host_.replace_file(batch, dos_text(with_driver_line(dos_lines(*text), driver))))
-    warn("Could not write " + batch + "; it keeps its template");
+    warn("The batch file keeps its template: cannot write " + batch);
   return 0;
 }
 

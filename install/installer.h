@@ -150,6 +150,7 @@ class Installer {
   std::string cwd_;  // the current directory, as a DOS path
   std::string zipname_;  // the archive that the extractor is given
   std::vector<std::string> warnings_;  // what went wrong without stopping the install
+  bool checking_ = false;  // checking the answers: a failure is shown on a page of its own
 };
 
 }  // namespace install
