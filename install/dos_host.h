@@ -33,6 +33,9 @@ class DosHost {
   // Free bytes on the drive; nothing when they cannot be read.
   virtual std::optional<std::uint64_t> free_bytes(char letter) = 0;
 
+  // False when the path cannot be used: its drive is not mapped, or it leads out of the drive's
+  // root through a symbolic link.
+  virtual bool path_allowed(const std::string& path) = 0;
   virtual bool is_directory(const std::string& path) = 0;
   // True when something other than a directory lies at the path.
   virtual bool is_file(const std::string& path) = 0;

@@ -490,6 +490,7 @@ void Installer::check_target(const std::string& path) {
     std::string component = GetHeadDirectory(rest);
     if (component.empty()) errormsg(component);
     current = join_dos(current, component);
+    if (!host_.path_allowed(current)) errormsg(component);
     if (!exists) continue;
     if (host_.is_directory(current)) continue;
     if (host_.is_file(current)) errormsg(component);

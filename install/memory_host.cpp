@@ -56,6 +56,8 @@ std::optional<std::uint64_t> MemoryHost::free_bytes(char letter) {
   return found == drives_.end() ? std::nullopt : found->second;
 }
 
+bool MemoryHost::path_allowed(const std::string& path) { return !key(path).empty(); }
+
 bool MemoryHost::is_directory(const std::string& path) { return directories_.count(key(path)); }
 
 bool MemoryHost::is_file(const std::string& path) { return files_.count(key(path)); }

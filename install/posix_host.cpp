@@ -165,6 +165,8 @@ std::optional<std::uint64_t> PosixHost::free_bytes(char letter) {
   return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
 }
 
+bool PosixHost::path_allowed(const std::string& path) { return host_path(path).has_value(); }
+
 bool PosixHost::is_directory(const std::string& path) {
   struct stat st;
   return stat_of(host_path(path), st) && S_ISDIR(st.st_mode);

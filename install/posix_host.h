@@ -28,6 +28,7 @@ class PosixHost : public DosHost {
 
   bool drive_exists(char letter) override;
   std::optional<std::uint64_t> free_bytes(char letter) override;
+  bool path_allowed(const std::string& path) override;
   bool is_directory(const std::string& path) override;
   bool is_file(const std::string& path) override;
   bool make_directory(const std::string& path) override;
