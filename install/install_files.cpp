@@ -45,9 +45,7 @@ std::vector<std::string> without_product_section(const std::vector<std::string>&
 
 std::vector<std::string> product_section(const std::string& tandol,
                                          const std::vector<std::string>& section_file) {
-  std::vector<std::string> lines = {"",
-                                    "[Tandol]",
-                                    "contextdir=" + join_dos(tandol, "td-cntx"),
+  std::vector<std::string> lines = {"", "[Tandol]", "contextdir=" + join_dos(tandol, "td-cntx"),
                                     "helpdir=" + join_dos(tandol, "td-help"),
                                     "commanddir=" + join_dos(tandol, "commands")};
   lines.insert(lines.end(), section_file.begin(), section_file.end());

@@ -11,7 +11,9 @@ using Lines = std::vector<std::string>;
 
 TEST(DosText, LinesEndWithCrLfOrLfAndCtrlZEndsTheFile) {
   EXPECT_EQ(dos_lines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(dos_lines("a\r\n\r\nb\x1A" "after\r\n"), (Lines{"a", "", "b"}));
+  EXPECT_EQ(dos_lines("a\r\n\r\nb\x1A"
+                      "after\r\n"),
+            (Lines{"a", "", "b"}));
   EXPECT_EQ(dos_lines("a\rb\r\n"), (Lines{"a\rb"}));  // a CR inside a line belongs to it
   EXPECT_EQ(dos_lines(""), Lines{});
   EXPECT_EQ(dos_text({"a", "", "b"}), "a\r\n\r\nb\r\n");
@@ -64,8 +66,8 @@ TEST(BatchFile, DriverLineNamesTheDisplaysIniFile) {
 }
 
 TEST(BatchFile, OnlyExactMarkerLinesAreReplaced) {
-  EXPECT_EQ(with_driver_line({"@echo off", "replace-line", "replace-line ", "REPLACE-LINE",
-                              "rem", "replace-line"},
+  EXPECT_EQ(with_driver_line({"@echo off", "replace-line", "replace-line ", "REPLACE-LINE", "rem",
+                              "replace-line"},
                              "DRIVER"),
             (Lines{"@echo off", "DRIVER", "replace-line ", "REPLACE-LINE", "rem", "DRIVER"}));
 }

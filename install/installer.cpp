@@ -43,7 +43,9 @@ std::string numbered_rows(const std::array<TableRow, N>& table, char mark) {
   return text;
 }
 
-std::string sensor_label() { return "(Sensor Example by " + std::string(kSensorExampleAuthor) + ")"; }
+std::string sensor_label() {
+  return "(Sensor Example by " + std::string(kSensorExampleAuthor) + ")";
+}
 
 // The directory of the backup of WIN.INI was given: not empty and not beginning with a blank.
 bool save_directory_given(const std::string& winsavedir) {
@@ -66,9 +68,7 @@ int Installer::run() {
       putstring("\nNot enough disk space to load Tandol files\n");
       status = 1;
     }
-  } catch (const InstallEnd& end) {
-    status = end.status;
-  } catch (const InputEnded&) {
+  } catch (const InstallEnd& end) { status = end.status; } catch (const InputEnded&) {
     RestoreRorivizText("");
     putstring("\nThe input ended before the installation was complete.\n");
     status = 1;
@@ -205,17 +205,17 @@ void Installer::GetWindowsVer() {
 }
 
 void Installer::GetSensorex() {
-  answers.sensorex = list_question(
-      "The Sensor Example shows use of " + std::string(kSensorExampleAuthor) +
-          "'s object-oriented requirements\n"
-          "analysis and design approach.  If you wish it can be added but it will\n"
-          "be put into D:\\SENSOREX on the D: drive.\n"
-          "\n"
-          "\n"
-          "Specify if you want the sensor example extracted.\n"
-          "\n" +
-          numbered_rows(sensorexq, '.'),
-      kSensorList, 11);
+  answers.sensorex =
+      list_question("The Sensor Example shows use of " + std::string(kSensorExampleAuthor) +
+                        "'s object-oriented requirements\n"
+                        "analysis and design approach.  If you wish it can be added but it will\n"
+                        "be put into D:\\SENSOREX on the D: drive.\n"
+                        "\n"
+                        "\n"
+                        "Specify if you want the sensor example extracted.\n"
+                        "\n" +
+                        numbered_rows(sensorexq, '.'),
+                    kSensorList, 11);
 }
 
 void Installer::GetMonitorType() {
@@ -235,8 +235,10 @@ int Installer::ConfirmChoices() {
   putstring(" 1. No Change\n");
   const std::string labels[] = {"(Directory for this version of Tandol)",
                                 "(Microsoft Windows directory)",
-                                "(Old Tandol directory if saving win.ini)", "(Windows Version)",
-                                "(Display type)", sensor_label()};
+                                "(Old Tandol directory if saving win.ini)",
+                                "(Windows Version)",
+                                "(Display type)",
+                                sensor_label()};
   for (int item = 2; item <= 7; ++item) {
     putstring(" " + std::to_string(item) + ". " + menu_text(kConfirmList, item));
     screen_.set_position(screen_.row(), 40);
@@ -293,7 +295,7 @@ void Installer::RestoreRorivizText(std::string_view text) {
 std::string Installer::menu_text(int list, int item) const {
   auto row_text = [item](const auto& table) {
     return item >= 1 && item <= static_cast<int>(table.size()) ? std::string(table[item - 1].text)
-                                                                : std::string();
+                                                               : std::string();
   };
   switch (list) {
     case kWindowsList: return row_text(windows);
@@ -574,7 +576,7 @@ void Installer::VerifyCorrectDisk(std::string_view disk, const std::string& mark
 
 void Installer::ExtractFilesFromDisk(std::string_view archive, std::string_view subdirectory,
                                      int kind) {
-  std::string target = kind == kSensorKind ? join_dos("D:", subdirectory)
+  std::string target = kind == kSensorKind    ? join_dos("D:", subdirectory)
                        : subdirectory.empty() ? answers.tandol
                                               : join_dos(answers.tandol, subdirectory);
   mkdir2(target);

@@ -158,17 +158,13 @@ TEST(InstallerRun, FreeSpaceMustExceed1600000Bytes) {
     auto before = host.files();
     InstallRun run = run_install(host, answers_keys("c:\\tandol", "", "", 1, 1, 1));
     EXPECT_EQ(run.status, c.status);
-    if (c.status == 1) {
-      EXPECT_EQ(run.last[4], c.row5);
-    }
+    if (c.status == 1) { EXPECT_EQ(run.last[4], c.row5); }
     if (c.status == 255) {
       EXPECT_NE(std::find(run.last.begin(), run.last.end(),
                           "Could not change to C: drive. Aborting install"),
                 run.last.end());
     }
-    if (c.status != 0) {
-      EXPECT_EQ(host.files(), before);
-    }
+    if (c.status != 0) { EXPECT_EQ(host.files(), before); }
   }
 }
 
@@ -194,8 +190,7 @@ TEST(InstallerRun, WhatWouldStopTheInstallIsFoundBeforeAnythingChanges) {
     auto before = host.files();
     InstallRun run = run_install(host, answers_keys(c.tandol, c.windir, "", 1, 1, c.sensor));
     EXPECT_EQ(run.status, 255) << c.message;
-    EXPECT_NE(std::find(run.last.begin(), run.last.end(), c.message), run.last.end())
-        << c.message;
+    EXPECT_NE(std::find(run.last.begin(), run.last.end(), c.message), run.last.end()) << c.message;
     EXPECT_EQ(host.files(), before) << c.message;
   }
 }
@@ -247,9 +242,10 @@ TEST(InstallerRun, ReinstallKeepsOneSectionAndReplacesThePif) {
   // Again, for Windows 2.03 and a VGA display: the backup is now the first run's WIN.INI.
   ASSERT_EQ(run_install(host, answers_keys("", "", "", 2, 5, 1)).status, 0);
   EXPECT_EQ(host.file("C:\\WINDOWS\\WIN.OLD"), first);
-  EXPECT_EQ(host.file("C:\\WINDOWS\\WIN.INI"),
-            "[windows]\r\nload=\r\n[fonts]\r\n\r\n\r\n[Tandol]\r\ncontextdir=C:\\TANDOL\\td-cntx\r\n"
-            "helpdir=C:\\TANDOL\\td-help\r\ncommanddir=C:\\TANDOL\\commands\r\nfont=vga\r\n");
+  EXPECT_EQ(
+      host.file("C:\\WINDOWS\\WIN.INI"),
+      "[windows]\r\nload=\r\n[fonts]\r\n\r\n\r\n[Tandol]\r\ncontextdir=C:\\TANDOL\\td-cntx\r\n"
+      "helpdir=C:\\TANDOL\\td-help\r\ncommanddir=C:\\TANDOL\\commands\r\nfont=vga\r\n");
   EXPECT_EQ(host.file("C:\\WINDOWS\\PIF\\KODRIN.PIF"), "pif 2");
   EXPECT_FALSE(host.file("C:\\WINDOWS\\PIF\\KODRINN.PIF"));
 }
@@ -283,8 +279,7 @@ TEST(InstallerRun, WinIniStaysAsItWasWhenItCannotBeSavedOrWritten) {
     InstallRun run = run_install(host, answers_keys("", "", c.winsave, 1, 1, 1));
     EXPECT_EQ(run.status, 0) << c.warning;
     EXPECT_EQ(host.file("C:\\WINDOWS\\WIN.INI"), "[Tandol]\r\nkeep=1\r\n") << c.warning;
-    EXPECT_NE(std::find(run.last.begin(), run.last.end(), c.warning), run.last.end())
-        << c.warning;
+    EXPECT_NE(std::find(run.last.begin(), run.last.end(), c.warning), run.last.end()) << c.warning;
   }
 }
 

@@ -12,14 +12,24 @@ Key extended(int scan) { return Key{0, scan}; }
 // Scan codes of the "ESC [ n ~" keys.
 Key tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return extended(71);  // Home
+    case 1:
+    case 7: return extended(71);  // Home
     case 2: return extended(82);  // Insert
     case 3: return extended(83);  // Delete
-    case 4: case 8: return extended(79);  // End
+    case 4:
+    case 8: return extended(79);  // End
     case 5: return extended(73);  // Page Up
     case 6: return extended(81);  // Page Down
-    case 11: case 12: case 13: case 14: case 15: return extended(59 + number - 11);  // F1-F5
-    case 17: case 18: case 19: case 20: case 21: return extended(64 + number - 17);  // F6-F10
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return extended(59 + number - 11);  // F1-F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return extended(64 + number - 17);  // F6-F10
     case 23: return extended(133);  // F11
     case 24: return extended(134);  // F12
     default: return extended(0);
@@ -34,7 +44,10 @@ Key final_key(char final) {
     case 'D': return extended(kLeft);
     case 'H': return extended(71);
     case 'F': return extended(79);
-    case 'P': case 'Q': case 'R': case 'S': return extended(59 + final - 'P');  // F1-F4
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return extended(59 + final - 'P');  // F1-F4
     default: return extended(0);
   }
 }

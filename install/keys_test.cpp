@@ -14,8 +14,7 @@ std::vector<Key> decode(std::string_view bytes) {
   std::vector<Key> keys;
   try {
     for (;;) keys.push_back(reader.next());
-  } catch (const InputEnded&) {
-  }
+  } catch (const InputEnded&) {}
   return keys;
 }
 

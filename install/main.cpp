@@ -1,6 +1,7 @@
 // install: puts the product on the drives of INSTALL_DRIVES from the disk in drive A.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "install/drive_map.h"
 #include "install/installer.h"
@@ -24,7 +25,13 @@ int main() {
     return 255;
   }
   host->begin_terminal();
-  int status = install::Installer(*host).run();
+  int status = 1;
+  try {
+    status = install::Installer(*host).run();
+  } catch (const std::exception& failure) {
+    host->end_terminal();
+    std::fprintf(stderr, "\ninstall: %s\n", failure.what());
+  }
   host->end_terminal();
   return status;
 }

@@ -294,7 +294,8 @@ ExtractResult PosixHost::run_extractor(const std::string& directory, const std::
   // The extractor has the terminal as the user left it, and Ctrl-C is its own while it runs.
   bool was_raw = g_terminal_raw;
   restore_terminal();
-  struct sigaction ignore {}, saved_int{}, saved_quit{};
+  struct sigaction ignore {
+  }, saved_int{}, saved_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGINT, &ignore, &saved_int);
@@ -312,16 +313,15 @@ ExtractResult PosixHost::run_extractor(const std::string& directory, const std::
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  int error = ::posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(),
-                            no_environment);
+  int error =
+      ::posix_spawn(&pid, program->c_str(), &actions, &attributes, argv.data(), no_environment);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     result.error = error;
   } else {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.started = true;
     result.signalled = WIFSIGNALED(status);
     result.status = result.signalled ? WTERMSIG(status) : WEXITSTATUS(status);

@@ -27,7 +27,8 @@ class PosixHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* dir : {"A", "C/Windows", "outside"}) fs::create_directories(scratch / dir);
-    DriveMap map = parse_drive_map("A=" + (scratch / "A").string() + ";C=" + (scratch / "C").string());
+    DriveMap map =
+        parse_drive_map("A=" + (scratch / "A").string() + ";C=" + (scratch / "C").string());
     std::string error;
     host = PosixHost::create(map, error);
     ASSERT_TRUE(host) << error;

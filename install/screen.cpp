@@ -79,8 +79,8 @@ void Screen::write(std::string_view text) {
         column_ = 1;
         emit_position();
         break;
-      case '\t':
-        do { put(' '); } while ((column_ - 1) % 8 != 0);
+      case '\t': do { put(' ');
+        } while ((column_ - 1) % 8 != 0);
         break;
       case '\a':
         ++bells_;

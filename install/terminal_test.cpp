@@ -67,15 +67,18 @@ class Terminal : public ::testing::Test {
     // The installer runs under a shell that outlives a Ctrl-C and records how it ended and
     // whether the terminal is back in line mode with echo.
     write_file(scratch / "run.sh",
-               "trap : INT\ncd '" + scratch.str() + "'\n"
-               "INSTALL_DRIVES='A=" + (scratch / "A").string() + ";C=" + (scratch / "C").string() +
-                   ";D=" + (scratch / "D").string() + "' \"$1\"\n"
-               "status=$?\n"
-               "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | "
-               "tr '\\n' ' ' > tty\n"
-               "echo $status > status\n"
-               "echo STATUS=$status\n"
-               "sleep 600\n");
+               "trap : INT\ncd '" + scratch.str() +
+                   "'\n"
+                   "INSTALL_DRIVES='A=" +
+                   (scratch / "A").string() + ";C=" + (scratch / "C").string() +
+                   ";D=" + (scratch / "D").string() +
+                   "' \"$1\"\n"
+                   "status=$?\n"
+                   "stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e -icanon -e echo -e -echo | "
+                   "tr '\\n' ' ' > tty\n"
+                   "echo $status > status\n"
+                   "echo STATUS=$status\n"
+                   "sleep 600\n");
   }
 
   void TearDown() override {
@@ -182,7 +185,8 @@ TEST_F(Terminal, FullInstallThenReinstall) {
   wait_for(" 2. Install Sensor Example");
   keys({"Enter"});
   rows = wait_for("(Sensor Example by");
-  EXPECT_EQ(rows[9], " 2. C:\\TANDOL" + std::string(26, ' ') + "(Directory for this version of Tandol)");
+  EXPECT_EQ(rows[9],
+            " 2. C:\\TANDOL" + std::string(26, ' ') + "(Directory for this version of Tandol)");
   keys({"Down"});
   wait_for(" 1. NO CHANGE");
   keys({"Up", "Enter"});

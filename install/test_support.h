@@ -72,9 +72,10 @@ inline void add_product_disks(MemoryHost& host) {
     sections[std::string(row.file)] = "font=" + std::string(row.file.substr(7));
   host.add_file("A:\\win_td.zip", archive(sections));
   for (const char* name : {"td-help", "sample", "sensorex", "td-cntx", "commands", "exe"})
-    host.add_file(std::string("A:\\") + name + ".zip", archive({{std::string(name) + ".txt", name}}));
-  host.add_file("A:\\rev1.zip", archive({{"roriviz.bat", "@echo off|replace-line|rem end|"},
-                                         {"vga.ini", "ini"}}));
+    host.add_file(std::string("A:\\") + name + ".zip",
+                  archive({{std::string(name) + ".txt", name}}));
+  host.add_file("A:\\rev1.zip",
+                archive({{"roriviz.bat", "@echo off|replace-line|rem end|"}, {"vga.ini", "ini"}}));
   host.extractor = unpack;
 }
 

@@ -46,7 +46,10 @@ TEST(LineEditor, KeysAndStates) {
       {"C:\\TANDOL", "AB.C\r", "ABC", 1},  // "." is refused
       {"C:\\TANDOL", " _-\r", "C:\\TANDOL", 3},  // so are blank, "_" and "-", keeping the default
       {"C:\\TANDOL", std::string(kUp) + kLeft + "\x1bOP\r", "C:\\TANDOL", 3},  // arrows, F1
-      {"C:\\TANDOL", "\x1b" "D\r", "D", 1},  // Escape alone beeps; the key after it counts
+      {"C:\\TANDOL",
+       "\x1b"
+       "D\r",
+       "D", 1},  // Escape alone beeps; the key after it counts
       {"C:\\TANDOL", "\xc3\xa9\r", "C:\\TANDOL", 1},  // one beep for one character
       {"C:\\TANDOL", full + "yz\r", full, 2},  // the 64th and 65th characters beep
   };
@@ -111,7 +114,8 @@ TEST(Menu, HighlightFollowsTheCurrentItem) {
   installer.putstring("\n\n\n 1. Windows Ver. 1.x\n 2. Windows Ver 2.03, 2.1 \n 3. Windows 386 \n");
   std::vector<std::pair<bool, bool>> highlighted;  // items 1 and 2 before each key
   host.before_read = [&] {
-    highlighted.emplace_back(installer.screen().is_reverse(4, 5), installer.screen().is_reverse(5, 5));
+    highlighted.emplace_back(installer.screen().is_reverse(4, 5),
+                             installer.screen().is_reverse(5, 5));
   };
   host.type(std::string(kDown) + "\r");
   EXPECT_EQ(installer.GetChoice(5, 4), 2);
