@@ -24,6 +24,7 @@ namespace {
 // What the signal handlers need: the terminal's saved state and the temporary file being
 // written, if any.
 termios g_saved_terminal;
+bool g_terminal_saved = false;  // g_saved_terminal holds the state the installer found
 volatile std::sig_atomic_t g_terminal_raw = 0;
 const char* volatile g_temporary = nullptr;
 
@@ -121,7 +122,9 @@ PosixHost::~PosixHost() { end_terminal(); }
 
 void PosixHost::begin_terminal() {
   for (int signal : kEndingSignals) set_handler(signal, on_ending_signal);
-  if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &g_saved_terminal) != 0) return;
+  if (!::isatty(STDIN_FILENO)) return;
+  if (!g_terminal_saved && ::tcgetattr(STDIN_FILENO, &g_saved_terminal) != 0) return;
+  g_terminal_saved = true;
   termios raw = g_saved_terminal;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 1;
