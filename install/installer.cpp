@@ -1,6 +1,5 @@
 #include "install/installer.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "install/dos_path.h"
@@ -34,9 +33,7 @@ template <std::size_t N>
 std::string numbered_rows(const std::array<TableRow, N>& table, char mark) {
   std::string text;
   for (const TableRow& row : table) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%2d%c ", row.row, mark);
-    text += number;
+    text += (row.row < 10 ? " " : "") + std::to_string(row.row) + mark + " ";
     text += row.text;
     text += '\n';
   }

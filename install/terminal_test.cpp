@@ -269,4 +269,19 @@ TEST(InstallProgram, RefusesToStartWithoutAGoodDriveMap) {
   }
 }
 
+TEST(InstallProgram, EndsWithStatus1AtTheEndOfItsInput) {
+  tandol_test::ScratchDir scratch;
+  std::filesystem::create_directories(scratch / "C");
+  tandol_test::Command command = tandol_test::built_command(scratch.path(), "install", {});
+  command.env = {"INSTALL_DRIVES=C=" + (scratch / "C").string()};
+  command.time_limit = std::chrono::seconds(20);
+  tandol_test::RunResult result = tandol_test::run(command);  // standard input: /dev/null
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("The input ended before the installation was complete."),
+            std::string::npos);
+  EXPECT_NE(result.out.find("Press ctrl+c to abort, or any other key to continue"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch / "C"));
+}
+
 }  // namespace
