@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chain/chain.h"
+#include "platform/platform.h"
 
 namespace chain {
 
@@ -73,7 +74,8 @@ class ChainRun {
     status = spawn_joined(structure ? "strudia" : "depdia", generator_fields(settings_));
     if (status != 0) return abort_chain(status);
     int removed = remove_temp_files();
-    if (system_.interrupted()) return abort_chain(interrupted_first);
+    if (system_.interrupted() || system_.ending_signal() != 0)
+      return abort_chain(interrupted_first);
     return removed == 0 ? exit_done : exit_argument_file_kept;
   }
 
@@ -81,7 +83,7 @@ class ChainRun {
   // Starts the program with the arguments (the first is its name; an empty one passes
   // nothing) and waits for it. Returns its status, not_started or interrupted_first.
   int spawn_vector(const std::string& name, const std::vector<std::string>& arguments) {
-    if (system_.interrupted()) return interrupted_first;
+    if (system_.interrupted() || system_.ending_signal() != 0) return interrupted_first;
     std::vector<std::string> argv;
     for (const std::string& argument : arguments)
       if (!argument.empty()) argv.push_back(argument);
@@ -90,6 +92,7 @@ class ChainRun {
     ChildResult result = system_.run_program(*path, argv);
     if (result.interrupted) return interrupted_first;
     if (!result.started) return cannot_spawn(name, result.error);
+    if (system_.ending_signal() != 0) return interrupted_first;
     return result.status;
   }
 
@@ -112,21 +115,17 @@ class ChainRun {
   // names the current directory).
   std::optional<std::string> find_program(const std::string& name) {
     auto candidate = [&name](const std::string& directory) {
-      return directory.ends_with('/') ? directory + name : directory + "/" + name;
+      return platform::JoinPath(directory, name);
     };
     std::string own = system_.own_directory();
     if (!own.empty() && system_.is_executable(candidate(own))) return candidate(own);
     std::optional<std::string> search = system_.environment("PATH");
     if (!search) return std::nullopt;
-    for (std::size_t start = 0;;) {
-      std::size_t colon = search->find(':', start);
-      const std::string directory = colon == start || start == search->size()
-                                        ? std::string(".")
-                                        : search->substr(start, colon - start);
+    for (const std::string& directory :
+         platform::PathEntries(*search, platform::EmptyEntry::kCurrentDirectory)) {
       if (system_.is_executable(candidate(directory))) return candidate(directory);
-      if (colon == std::string::npos) return std::nullopt;
-      start = colon + 1;
     }
+    return std::nullopt;
   }
 
   // Deletes the parse files listed in the argument file, at most once per run.
@@ -156,6 +155,8 @@ class ChainRun {
   // The end after a failure or Ctrl-C: cleanup, then the key wait. Returns the exit status.
   int abort_chain(int result) {
     remove_temp_files();
+    // Ended by a signal: nobody may be there to press a key.
+    if (int signal = system_.ending_signal(); signal != 0) return 128 + signal;
     system_.write_error("\nPress any key to continue\n");
     system_.wait_for_key();
     if (result == not_started) return exit_cannot_start;

@@ -39,9 +39,13 @@ class System {
   // The directory of the running program, without a final "/"; empty when unknown.
   virtual std::string own_directory() = 0;
 
-  // Ctrl-C: the handler only records it; the chain acts on it between its steps.
+  // Ctrl-C: the handler only records it; the chain acts on it between its steps. SIGTERM,
+  // SIGHUP and a closed output pipe are recorded too (and passed on to a running child).
   virtual void install_interrupt_handler() = 0;
   virtual bool interrupted() = 0;
+  // The ending signal that came, or 0: the chain then removes its files and ends with
+  // 128 + its number.
+  virtual int ending_signal() { return 0; }
 
   virtual PathKind path_kind(const std::string& path) = 0;
   // True when something exists under the name (links followed).
@@ -77,6 +81,7 @@ class HostSystem : public System {
   std::string own_directory() override;
   void install_interrupt_handler() override;
   bool interrupted() override;
+  int ending_signal() override;
   PathKind path_kind(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   bool is_executable(const std::string& path) override;

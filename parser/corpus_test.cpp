@@ -1,6 +1,8 @@
 // The corpus of Ada 83 files: every file of accept/ parses at every detail level, every file
 // of reject/ stops the run with a syntax error, and the files of disagree/ get the outcome
 // their name gives (accept_ or reject_), whatever the compiler's syntax check says of them.
+// The cases of testdata/cases (the fixture runner's format) hold each corpus file's expected
+// trees at the three levels, or its expected syntax error.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "parser/grammar_test_support.h"
+#include "testing/fixture_runner.h"
 
 namespace td::grammar_test {
 namespace {
@@ -39,6 +42,8 @@ void ExpectRejected(const std::string& file) {
     EXPECT_FALSE(fs::exists(d / (Stem(file) + ".par"))) << Base(file) << " " << level;
   }
 }
+
+TANDOL_FIXTURE_SUITE(CorpusTrees, "parser/testdata/cases");
 
 TEST(Corpus, EveryConstructParsesAtEveryLevel) {
   std::vector<std::string> files = AdaFiles(CorpusDir("accept"));

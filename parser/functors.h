@@ -7,24 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "unitlib/parse_functors.h"
+
 namespace td {
 
-enum class Functor : std::uint8_t {
-  kNone = 0,
-#define X(name) name,
-#include "parser/functors.def"
-#undef X
-  kCount
-};
-
-// The names as written in a parse file, by id; id 0 has none.
-inline constexpr std::array<std::string_view, static_cast<std::size_t>(Functor::kCount)>
-    kFunctorNames = {
-        "",
-#define X(name) #name,
-#include "parser/functors.def"
-#undef X
-};
+// The ids and names of the parse-file functors, shared with the readers.
+using Functor = ul::ParseFunctor;
+inline constexpr const auto& kFunctorNames = ul::kParseFunctorNames;
 
 inline constexpr std::size_t kLongestFunctorName =
     std::max_element(kFunctorNames.begin(), kFunctorNames.end(),

@@ -1,48 +1,23 @@
 #include "parser/host.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
-#include <cerrno>
-#include <csignal>
 
-#include <vector>
+#include <cerrno>
+#include <map>
+#include <memory>
+
+#include "platform/posix.h"
+#include "platform/signals.h"
 
 namespace td {
 
 namespace {
 
-volatile std::sig_atomic_t g_interrupt = 0;
-
-extern "C" void OnInterruptSignal(int) { g_interrupt = 1; }
-
-// Writes all bytes; retries after a signal unless that signal was Ctrl-C.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR && !g_interrupt) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 class PosixHost final : public Host {
  public:
-  ~PosixHost() override { FlushOut(); }
-
-  void WriteOut(std::string_view text) override {
-    out_.append(text);
-    if (out_.size() >= kOutLimit) FlushOut();
-  }
-  void FlushOut() override {
-    if (out_.empty()) return;
-    WriteAll(STDOUT_FILENO, out_);  // nothing sensible is left to do when the console fails
-    out_.clear();
-  }
+  void WriteOut(std::string_view text) override { console_.Out(text); }
+  void FlushOut() override { console_.Flush(); }
   void FlushProgress() override {
     struct timespec now;
     ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
@@ -51,75 +26,37 @@ class PosixHost final : public Host {
     lastProgressMs_ = ms;
     FlushOut();
   }
-  void WriteErr(std::string_view text) override {
-    FlushOut();
-    WriteAll(STDERR_FILENO, text);
-  }
+  void WriteErr(std::string_view text) override { console_.Err(text); }
 
   bool ReadFile(const std::string& path, std::string& data) override {
-    if (path.find('\0') != std::string::npos) return false;  // names no file
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR && !g_interrupt);
-    if (fd < 0) return false;
-    data.clear();
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-      data.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
-    bool ok = true;
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n > 0) {
-        data.append(buf, static_cast<std::size_t>(n));
-      } else if (n == 0) {
-        break;
-      } else if (errno != EINTR || g_interrupt) {
-        ok = false;  // also a directory: EISDIR
-        break;
-      }
-    }
-    ::close(fd);
-    return ok;
+    return platform::posix::ReadAll(path, data) == 0;
   }
-
+  // A new file is a parse file being written: an ending signal removes it until it is closed.
   int CreateNew(const std::string& path, bool& taken) override {
-    taken = false;
-    if (path.find('\0') != std::string::npos) return -1;
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR && !g_interrupt);
+    platform::SignalsHeld held;
+    int fd = platform::posix::CreateExclusive(path);
     taken = fd < 0 && errno == EEXIST;
+    if (fd >= 0) partial_[fd] = std::make_unique<platform::PartialFile>(path);
     return fd;
   }
   int CreateOrTruncate(const std::string& path) override {
-    if (path.find('\0') != std::string::npos) return -1;
-    int fd;
-    do {
-      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR && !g_interrupt);
-    return fd;
+    return platform::posix::CreateOrTruncate(path);
   }
-  bool Write(int file, std::string_view data) override { return WriteAll(file, data); }
-  bool Close(int file) override { return ::close(file) == 0 || errno == EINTR; }
+  bool Write(int file, std::string_view data) override {
+    return platform::posix::WriteAll(file, data) == 0;
+  }
+  bool Close(int file) override {
+    partial_.erase(file);
+    return ::close(file) == 0 || errno == EINTR;
+  }
   void Remove(const std::string& path) override { ::unlink(path.c_str()); }
-
-  std::string CurrentDirectory() override {
-    std::vector<char> buf(4096);
-    for (;;) {
-      if (::getcwd(buf.data(), buf.size()) != nullptr) return std::string(buf.data());
-      if (errno != ERANGE) return std::string();
-      buf.resize(buf.size() * 2);
-    }
-  }
+  std::string CurrentDirectory() override { return platform::posix::CurrentDirectory(); }
 
  private:
-  static constexpr std::size_t kOutLimit = 1 << 15;
   static constexpr long long kProgressIntervalMs = 40;
-  std::string out_;
+  platform::posix::Console console_{1 << 15};
   long long lastProgressMs_ = -kProgressIntervalMs;
+  std::map<int, std::unique_ptr<platform::PartialFile>> partial_;  // by handle
 };
 
 Host* g_host = nullptr;
@@ -133,16 +70,9 @@ Host& TheHost() {
 
 void SetHost(Host* host) { g_host = host; }
 
-void InstallInterruptHandler() {
-  struct sigaction sa {};
-  sa.sa_handler = OnInterruptSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns, and the run notices
-  ::sigaction(SIGINT, &sa, nullptr);
-}
-
-bool InterruptPending() { return g_interrupt != 0; }
-void RequestInterrupt() { g_interrupt = 1; }
-void ClearInterrupt() { g_interrupt = 0; }
+void InstallInterruptHandler() { platform::InstallInterruptHandler(); }
+bool InterruptPending() { return platform::InterruptPending(); }
+void RequestInterrupt() { platform::RequestInterrupt(); }
+void ClearInterrupt() { platform::ClearInterrupt(); }
 
 }  // namespace td

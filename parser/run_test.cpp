@@ -194,7 +194,8 @@ TEST_F(RunTest, CtrlCDeletesThePartialParseFileAndEndsWithStatusOne) {
 TEST_F(RunTest, NoFreeNumberedName) {
   host.files["P.ADA"] = kPackage;
   host.files["P.par"] = "old";
-  for (int n = 1; n <= 999; ++n) host.files["P" + std::to_string(n) + ".par"] = "old";
+  for (int n = 1; n <= 999; ++n)
+    host.files[std::string("P").append(std::to_string(n)) + ".par"] = "old";
   EXPECT_EQ(host.Run({"-r=R", "P.ADA"}), kStatusFailed);
   EXPECT_EQ(host.err, "No free name for parse file P.par\n");
   EXPECT_EQ(host.files["R"], "");

@@ -23,7 +23,7 @@ Term IntList(int from, int to) {
 
 std::string Ints(int from, int to) {
   std::string s;
-  for (int i = from; i <= to; ++i) s += (i > from ? "," : "") + std::to_string(i);
+  for (int i = from; i <= to; ++i) s.append(i > from ? "," : "").append(std::to_string(i));
   return s;
 }
 

@@ -131,6 +131,12 @@ std::vector<std::string> run_fixture_case(const fs::path& case_dir, bool update,
   if (fs::is_directory(case_dir / "in"))
     fs::copy(case_dir / "in", scratch.path(),
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  for (const std::string& file : entries_of(case_dir / "files")) {
+    const fs::path from = fs::path(TANDOL_SOURCE_DIR) / file;
+    std::error_code error;
+    fs::copy_file(from, scratch / from.filename(), error);
+    if (error) return {"cannot copy " + from.string() + ": " + error.message()};
+  }
   const std::map<std::string, std::string> before = files_under(scratch.path());
 
   std::vector<std::vector<std::string>> commands;

@@ -7,6 +7,8 @@
 //             along PATH. All commands run one after the other in one fresh scratch directory,
 //             without a shell, with standard input at its end.
 //   in/       files copied into the scratch directory before the first command;
+//   files     paths relative to the source root, one a line: files copied into the scratch
+//             directory too, under their own names (inputs kept elsewhere in the tree);
 //   expected/ files that must exist after the run, byte for byte (paths relative to the scratch
 //             directory);
 //   stdout, stderr  the standard and error output of all commands, concatenated (missing: empty);

@@ -262,6 +262,50 @@ class Child {
 // Runs the command to its end.
 inline RunResult run(Command command) { return Child(std::move(command)).wait(); }
 
+// An Ada package of many object declarations: its parse file and library file take a while to
+// write, and td_syntax's progress lines on it fill an output pipe that nobody reads.
+inline std::string many_objects_package(int count) {
+  std::string text = "package Big is\n";
+  for (int i = 0; i < count; ++i)
+    text.append("   Object_").append(std::to_string(i)).append(" : Integer;\n");
+  return text + "end Big;\n";
+}
+
+// Watches the directory while the child runs and stops the child (SIGSTOP) as soon as an entry
+// whose name begins with the prefix is there, so that a test can signal it in mid-write. Gives
+// the entry's name, still there with the child stopped; empty when the child ended first or
+// nothing came within the time limit (the child then runs on).
+inline std::string stop_when_present(Child& child, const fs::path& dir, std::string_view prefix,
+                                     std::chrono::seconds limit = std::chrono::seconds(60)) {
+  auto present = [&]() -> std::string {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+      std::string name = entry.path().filename().string();
+      if (name.starts_with(prefix)) return name;
+    }
+    return {};
+  };
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (present().empty()) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(child.pid()), &info, WEXITED | WNOHANG | WNOWAIT) ==
+              0 &&
+          info.si_pid != 0)
+        return {};  // it has ended
+      continue;
+    }
+    ::kill(child.pid(), SIGSTOP);
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(child.pid()), &info, WSTOPPED | WEXITED | WNOWAIT);
+    if (info.si_code != CLD_STOPPED) return {};
+    std::string name = present();
+    if (!name.empty()) return name;
+    ::kill(child.pid(), SIGCONT);  // gone again before the stop: wait for the next
+  }
+  return {};
+}
+
 // The command that runs the program of the project's build with the arguments in the directory.
 inline Command built_command(const fs::path& dir, const std::string& program,
                              const std::vector<std::string>& args) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "unitlib/bank_trees.h"
+#include "unitlib/library_schema.h"
 #include "unitlib/term_text.h"
 
 namespace bank {
@@ -144,42 +145,45 @@ const ParseFileRecord* RunModel::ParseFileOfModule(Term module) const {
 
 std::string RunModel::LibraryText() const {
   std::string out;
-  auto fact = [&out](std::string_view functor, std::initializer_list<Term> args) {
-    ul::AppendClause(Term::Struct(functor, args), out);
-  };
+  using P = ul::LibraryPredicate;
+  auto fact = [&out](Term t) { ul::AppendClause(t, out); };
   for (std::size_t i = 0; i < parse_files_.size(); ++i) {
     if (!parse_file_alive_[i]) continue;
     const ParseFileRecord& p = parse_files_[i];
-    fact("parse_file_info", {Term::Atom(p.path), p.module, p.source_file, Term::Int(p.attribute),
-                             p.time, p.date, Term::Int(p.size)});
+    fact(ul::LibraryFact<P::parse_file_info>(Term::Atom(p.path), p.module, p.source_file,
+                                             Term::Int(p.attribute), p.time, p.date,
+                                             Term::Int(p.size)));
   }
   for (const UnitRecord& u : units_) {
-    fact("compilation_unit", {u.name_path, Term::Atom(u.category), Term::Atom(u.cls),
-                              Term::Atom(u.kind), u.source_file, u.key, Term::NewVar()});
+    fact(ul::LibraryFact<P::compilation_unit>(u.name_path, Term::Atom(u.category),
+                                              Term::Atom(u.cls), Term::Atom(u.kind), u.source_file,
+                                              u.key, Term::NewVar()));
   }
   for (const auto& [index, seq] : entity_order_) {
     const RunEntity& e = entities_[index];
     if (e.seq != seq) continue;  // moved further back later
-    fact("entity", {Term::Int(e.id), Term::Atom(e.cls), e.name_path, OpenList(e.attrs)});
+    fact(ul::LibraryFact<P::entity>(Term::Int(e.id), Term::Atom(e.cls), e.name_path,
+                                    OpenList(e.attrs)));
   }
   for (const auto& [parent, child] : encloses_)
-    fact("encloses", {Term::Int(parent), Term::Int(child)});
+    fact(ul::LibraryFact<P::encloses>(Term::Int(parent), Term::Int(child)));
   for (const TaskingRecord& r : selects_)
-    fact("select_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
+    fact(ul::LibraryFact<P::select_info>(Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)));
   for (const TaskingRecord& r : accepts_) {
-    fact("accept_info",
-         {Term::Int(r.id), Term::Int(r.owner), Term::Int(r.entry), OpenList(r.attrs)});
+    fact(ul::LibraryFact<P::accept_info>(Term::Int(r.id), Term::Int(r.owner), Term::Int(r.entry),
+                                         OpenList(r.attrs)));
   }
   for (const TaskingRecord& r : delays_)
-    fact("delay_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
+    fact(ul::LibraryFact<P::delay_info>(Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)));
   for (const TaskingRecord& r : terminates_) {
-    fact("terminate_info", {Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)});
+    fact(
+        ul::LibraryFact<P::terminate_info>(Term::Int(r.id), Term::Int(r.owner), OpenList(r.attrs)));
   }
   for (const CallRecord& c : calls_) {
-    fact("call_info",
-         {Term::Int(c.id), Term::Atom(c.kind), Term::Int(c.owner), c.target, OpenList(c.attrs)});
+    fact(ul::LibraryFact<P::call_info>(Term::Int(c.id), Term::Atom(c.kind), Term::Int(c.owner),
+                                       c.target, OpenList(c.attrs)));
   }
-  for (std::int32_t id : exported_) fact("exported", {Term::Int(id)});
+  for (std::int32_t id : exported_) fact(ul::LibraryFact<P::exported>(Term::Int(id)));
   return out;
 }
 

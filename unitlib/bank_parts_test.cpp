@@ -82,7 +82,7 @@ TEST(BankTrees, SpecsMatch) {
 std::string Elements(int from, int to) {
   std::string s;
   for (int i = from; i <= to; ++i)
-    s += (s.empty() ? "" : ",") + std::string("e") + std::to_string(i);
+    s.append(s.empty() ? "" : ",").append("e").append(std::to_string(i));
   return s;
 }
 
@@ -91,7 +91,8 @@ TEST(BankTrees, CutListsAreReadWhole) {
   // 149 elements and the ref of the rest, whose own rest is cut again.
   trees.current().Add(T("key(m,1)"), T("node([" + Elements(1, 149) + ",ref(key(m,2))],[" +
                                        Elements(1, 149) + ",other])"));
-  trees.current().Add(T("key(m,2)"), T("[" + Elements(150, 298) + ",ref(key(m,3))]"));
+  trees.current().Add(T("key(m,2)"),
+                      T(std::string("[").append(Elements(150, 298)).append(",ref(key(m,3))]")));
   trees.current().Add(T("key(m,3)"), T("[e299]"));
   // A genuine ref to a subtree in the 150th place is left alone.
   trees.current().Add(T("key(m,4)"), T("list([" + Elements(1, 149) + ",ref(key(m,5))])"));
@@ -108,7 +109,8 @@ TEST(BankTrees, CutListsAreReadWhole) {
 TEST(BankTrees, CutListCycleEnds) {
   KeyedTrees trees;
   trees.current().Add(T("key(m,1)"), T("node([" + Elements(1, 149) + ",ref(key(m,2))])"));
-  trees.current().Add(T("key(m,2)"), T("[" + Elements(150, 298) + ",ref(key(m,2))]"));
+  trees.current().Add(T("key(m,2)"),
+                      T(std::string("[").append(Elements(150, 298)).append(",ref(key(m,2))]")));
   trees.SpliceContinuations();
   EXPECT_EQ(ul::ListElements(trees.Find(T("key(m,1)"))->Arg(1)).size(), 299u);
 }
@@ -150,7 +152,7 @@ TEST_F(BankScope, SavedRegionComesBackInItsOrderOnce) {
   scope.Add({Term::Atom("W"), E(1), kOuterRegion, w.withed});
   scope.Declare(Term::Atom("Unit"), E(7), kOuterRegion);
   for (int i = 0; i < 120; ++i)
-    scope.Declare(Term::Atom("N" + std::to_string(i % 3)), E(100 + i), lib);
+    scope.Declare(Term::Atom(std::string("N").append(std::to_string(i % 3))), E(100 + i), lib);
   scope.Save(w.package_d, lib);
   EXPECT_EQ(scope.VisibleCount(), 0u);
   // The body's own context clause made W visible already: it is not added again.

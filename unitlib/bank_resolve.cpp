@@ -7,6 +7,7 @@
 #include "unitlib/bank.h"
 #include "unitlib/bank_words.h"
 #include "unitlib/host.h"
+#include "unitlib/parse_functors.h"
 #include "unitlib/program.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
@@ -178,9 +179,10 @@ bool Bank::FindInScope(Term name, const std::function<bool(EntRef)>& on_hit) {
 
 std::string Bank::ReconstructName(Term name) {
   const Words& w = W();
-  static const ul::AtomId kOperatorNodes[] = {
-      ul::Intern("relational_op"), ul::Intern("binary_adding_op"), ul::Intern("unary_adding_op"),
-      ul::Intern("multiplying_op")};
+  static const ul::AtomId kOperatorNodes[] = {ul::ParseAtom(ul::ParseFunctor::relational_op),
+                                              ul::ParseAtom(ul::ParseFunctor::binary_adding_op),
+                                              ul::ParseAtom(ul::ParseFunctor::unary_adding_op),
+                                              ul::ParseAtom(ul::ParseFunctor::multiplying_op)};
   auto joined = [](Term list, const char* sep) {
     std::string s;
     bool first = true;
@@ -230,7 +232,7 @@ std::string Bank::ReconstructName(Term name) {
       if (sel.IsAtom(w.selector)) {
         suffix = ".all";
       } else if (sel.Is(w.selector, 1)) {
-        if (auto n = SelectorName(sel.Arg(1))) suffix = "." + ul::TextOf(*n);
+        if (auto n = SelectorName(sel.Arg(1))) suffix = std::string(".").append(ul::TextOf(*n));
       }
       if (suffix) {
         suffixes.push_back(*suffix);
@@ -238,7 +240,7 @@ std::string Bank::ReconstructName(Term name) {
         continue;
       }
     }
-    text = "<" + std::string(t.IsCompound() ? ul::SymbolText(t.Functor()) : "") + ">";
+    text = std::string("<").append(t.IsCompound() ? ul::SymbolText(t.Functor()) : "").append(">");
     ul::WriteLine({Term::Atom("WARNING: "), Term::Atom("Unable to reconstruct source for: "),
                    Term::Atom(text)});
     break;

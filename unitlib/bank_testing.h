@@ -44,18 +44,15 @@ inline std::string ReplaceAll(std::string s, const std::string& from, const std:
 
 }  // namespace bank::testing
 
+#include "unitlib/library_schema.h"
 #include "unitlib/term.h"
 #include "unitlib/term_text.h"
 
 namespace bank::testing {
 
 // Checks a library file: every line one fact that reads back as written, the predicates in
-// their fixed order. Gives the problems found, empty when none.
+// the order of the schema. Gives the problems found, empty when none.
 inline std::string ValidateLibraryText(const std::string& text) {
-  static const char* const kOrder[] = {
-      "parse_file_info", "compilation_unit", "entity",         "encloses",  "select_info",
-      "accept_info",     "delay_info",       "terminate_info", "call_info", "exported"};
-  static const unsigned kArity[] = {7, 7, 4, 2, 3, 4, 3, 3, 5, 1};
   std::string problems;
   int last_rank = 0;
   std::size_t line_no = 0;
@@ -77,10 +74,8 @@ inline std::string ValidateLibraryText(const std::string& text) {
     if (ul::WriteClause(terms[0]) != line + "\r\n") {
       problems += "line " + std::to_string(line_no) + ": does not read back unchanged\n";
     }
-    int rank = 0;
-    for (int i = 0; i < 10; ++i) {
-      if (terms[0].Is(kOrder[i], kArity[i])) rank = i + 1;
-    }
+    std::optional<ul::LibraryPredicate> predicate = ul::LibraryPredicateOf(terms[0]);
+    int rank = predicate ? static_cast<int>(*predicate) + 1 : 0;
     if (rank == 0) problems += "line " + std::to_string(line_no) + ": unknown predicate\n";
     if (rank < last_rank)
       problems += "line " + std::to_string(line_no) + ": predicate out of order\n";

@@ -18,7 +18,7 @@
 namespace bank::testing {
 namespace {
 
-const fs::path kCases = fs::path(TANDOL_TEST_DIR) / "testdata" / "bank" / "cases";
+const fs::path kCases = fs::path(TANDOL_TEST_DIR) / "testdata" / "cases";
 
 bool HaveGnat() {
   static const bool have = [] {
@@ -371,7 +371,7 @@ class BankXref : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(BankXref, CallsAgreeWithTheCompilerExceptTheListedOnes) {
   if (!HaveGnat()) GTEST_SKIP() << "gcc has no Ada front end";
-  const fs::path src = kCases / GetParam();
+  const fs::path src = kCases / GetParam() / "in";
   ScratchDir dir;
   std::vector<std::string> order;
   if (fs::exists(src / "sources.lst")) {
@@ -400,7 +400,7 @@ TEST_P(BankXref, CallsAgreeWithTheCompilerExceptTheListedOnes) {
       Disagreements(LibraryCalls(read_file(dir.path() / "lib.PAL"), sources),
                     CompilerCalls(dir.path(), order, sources));
   std::vector<std::string> listed;
-  std::istringstream in(read_file(src / "xref"));
+  std::istringstream in(read_file(kCases / GetParam() / "xref"));
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line[0] != '#') listed.push_back(line);
   }

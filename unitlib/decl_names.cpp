@@ -1,6 +1,7 @@
 // Declaration names, specification names, node-kind classes and compilation-unit headers.
 #include "unitlib/decl_names.h"
 
+#include "unitlib/parse_functors.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
 
@@ -8,31 +9,45 @@ namespace ul {
 
 namespace {
 
-// The parse-tree words this module reads, interned once.
+// The parse-tree words this module reads, interned once; functors only from the shared list.
 struct Words {
-  AtomId keyed_tree = Intern("keyed_tree"), key = Intern("key"), ref = Intern("ref"),
-         id = Intern("id"), designator = Intern("designator"), op_symbol = Intern("op_symbol"),
-         string_lit = Intern("string_lit"), subprogram_spec = Intern("subprogram_spec"),
-         id_list = Intern("id_list"), b_stub = Intern("b_stub"),
-         generic_instantiation = Intern("generic_instantiation"),
-         generic_spec = Intern("generic_spec"), package_spec = Intern("package_spec"),
-         subprogram_d = Intern("subprogram_d"), subprogram_b = Intern("subprogram_b"),
-         package_d = Intern("package_d"), package_b = Intern("package_b"),
-         task_d = Intern("task_d"), task_spec = Intern("task_spec"), task_b = Intern("task_b"),
-         generic_d = Intern("generic_d"), object_d = Intern("object_d"),
-         constant = Intern("constant"), empty = Intern("empty"), number_d = Intern("number_d"),
-         exception_d = Intern("exception_d"), type_d = Intern("type_d"),
-         full_type_d = Intern("full_type_d"), subtype_d = Intern("subtype_d"),
-         entry_d = Intern("entry_d"), renaming_d = Intern("renaming_d"),
-         context_clause = Intern("context_clause"),
-         context_list = Intern("with_clause__use_clause_list__list"),
-         context_pair = Intern("with_clause__use_clause_list"), with_clause = Intern("with_clause"),
-         use_clause_list = Intern("use_clause_list"), use_clause = Intern("use_clause"),
-         expanded_name_list = Intern("expanded_name_list"),
-         compilation_unit = Intern("compilation_unit"), library_unit = Intern("library_unit"),
-         secondary_unit = Intern("secondary_unit"), library_unit_b = Intern("library_unit_b"),
-         subunit = Intern("subunit"), expanded_name = Intern("expanded_name"),
-         proper_b = Intern("proper_b"), procedure = Intern("procedure"),
+  AtomId keyed_tree = ParseAtom(ParseFunctor::keyed_tree), key = ParseAtom(ParseFunctor::key),
+         ref = ParseAtom(ParseFunctor::ref), id = ParseAtom(ParseFunctor::id),
+         designator = ParseAtom(ParseFunctor::designator),
+         op_symbol = ParseAtom(ParseFunctor::op_symbol),
+         string_lit = ParseAtom(ParseFunctor::string_lit),
+         subprogram_spec = ParseAtom(ParseFunctor::subprogram_spec),
+         id_list = ParseAtom(ParseFunctor::id_list), b_stub = ParseAtom(ParseFunctor::b_stub),
+         generic_instantiation = ParseAtom(ParseFunctor::generic_instantiation),
+         generic_spec = ParseAtom(ParseFunctor::generic_spec),
+         package_spec = ParseAtom(ParseFunctor::package_spec),
+         subprogram_d = ParseAtom(ParseFunctor::subprogram_d),
+         subprogram_b = ParseAtom(ParseFunctor::subprogram_b),
+         package_d = ParseAtom(ParseFunctor::package_d),
+         package_b = ParseAtom(ParseFunctor::package_b), task_d = ParseAtom(ParseFunctor::task_d),
+         task_spec = ParseAtom(ParseFunctor::task_spec), task_b = ParseAtom(ParseFunctor::task_b),
+         generic_d = ParseAtom(ParseFunctor::generic_d),
+         object_d = ParseAtom(ParseFunctor::object_d), constant = Intern("constant"),
+         empty = Intern("empty"), number_d = ParseAtom(ParseFunctor::number_d),
+         exception_d = ParseAtom(ParseFunctor::exception_d),
+         type_d = ParseAtom(ParseFunctor::type_d),
+         full_type_d = ParseAtom(ParseFunctor::full_type_d),
+         subtype_d = ParseAtom(ParseFunctor::subtype_d), entry_d = ParseAtom(ParseFunctor::entry_d),
+         renaming_d = ParseAtom(ParseFunctor::renaming_d),
+         context_clause = ParseAtom(ParseFunctor::context_clause),
+         context_list = ParseAtom(ParseFunctor::with_clause__use_clause_list__list),
+         context_pair = ParseAtom(ParseFunctor::with_clause__use_clause_list),
+         with_clause = ParseAtom(ParseFunctor::with_clause),
+         use_clause_list = ParseAtom(ParseFunctor::use_clause_list),
+         use_clause = ParseAtom(ParseFunctor::use_clause),
+         expanded_name_list = ParseAtom(ParseFunctor::expanded_name_list),
+         compilation_unit = ParseAtom(ParseFunctor::compilation_unit),
+         library_unit = ParseAtom(ParseFunctor::library_unit),
+         secondary_unit = ParseAtom(ParseFunctor::secondary_unit),
+         library_unit_b = ParseAtom(ParseFunctor::library_unit_b),
+         subunit = ParseAtom(ParseFunctor::subunit),
+         expanded_name = ParseAtom(ParseFunctor::expanded_name),
+         proper_b = ParseAtom(ParseFunctor::proper_b), procedure = Intern("procedure"),
          function = Intern("function"), package = Intern("package"),
          body_stub = Intern(kBodyStubKind);
 };
@@ -290,25 +305,30 @@ std::optional<KindClass> kind_class(Term kind) {
   };
   // Interned once: the analysis asks for the class of every declaration it meets.
   static const std::vector<Row> kRows = [] {
-    const char* const table[][3] = {
-        {"subprogram_d", "subprogram", "spec"},
-        {"subprogram_b", "subprogram", "body"},
-        {"package_d", "package", "spec"},
-        {"package_b", "package", "body"},
-        {"task_b", "task", "body"},
-        {"task_d", "task", "spec"},
-        {"generic_d", "generic", "spec"},
-        {"generic_instantiation", "instantiation", "instance"},
-        {"object_d", "object", "spec"},
-        {"number_d", "number", "spec"},
-        {"type_d", "type", "spec"},
-        {"subtype_d", "subtype", "spec"},
-        {"entry_d", "entry", "spec"},
-        {"renaming_d", "renaming", "spec"},
-        {"exception_d", "exception", "spec"},
+    using F = ParseFunctor;
+    const struct {
+      F kind;
+      const char *cls, *unit_kind;
+    } table[] = {
+        {F::subprogram_d, "subprogram", "spec"},
+        {F::subprogram_b, "subprogram", "body"},
+        {F::package_d, "package", "spec"},
+        {F::package_b, "package", "body"},
+        {F::task_b, "task", "body"},
+        {F::task_d, "task", "spec"},
+        {F::generic_d, "generic", "spec"},
+        {F::generic_instantiation, "instantiation", "instance"},
+        {F::object_d, "object", "spec"},
+        {F::number_d, "number", "spec"},
+        {F::type_d, "type", "spec"},
+        {F::subtype_d, "subtype", "spec"},
+        {F::entry_d, "entry", "spec"},
+        {F::renaming_d, "renaming", "spec"},
+        {F::exception_d, "exception", "spec"},
     };
     std::vector<Row> rows;
-    for (const auto& r : table) rows.push_back({Intern(r[0]), Intern(r[1]), Intern(r[2])});
+    for (const auto& r : table)
+      rows.push_back({ParseAtom(r.kind), Intern(r.cls), Intern(r.unit_kind)});
     return rows;
   }();
   Term k = kind.Deref();

@@ -1,48 +1,13 @@
-// A host held in memory, for tests: files in a map, captured console output, a fixed
-// environment. Paths are used as given; "dir/name" entries make up the directories.
+// The host held in memory, for tests: the platform's in-memory stand-in.
 #pragma once
 
-#include <map>
-#include <string>
-
+#include "platform/memory_platform.h"
 #include "unitlib/host.h"
 
 namespace ul {
 
-class MemoryHost : public Host {
- public:
-  std::map<std::string, std::string> files;  // path -> content
-  std::map<std::string, std::string> env;
-  std::string cwd = "/work";
-  std::string program_dir = "/opt/bin";
-  std::string out;  // everything written to the standard output
-  std::string err;  // everything written to the error output
-
-  IoError ReadFile(const std::string& path, std::string& data) override;
-  IoError ReadRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
-                    std::string& data) override;
-  IoError WriteFile(const std::string& path, std::string_view data, WriteMode mode) override;
-  IoError RemoveFile(const std::string& path) override;
-  bool Stat(const std::string& path, FileInfo& info) override;
-  bool ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
-  std::string CurrentDirectory() override { return cwd; }
-  std::string ProgramDirectory() override { return program_dir; }
-  std::optional<std::string> GetEnv(const std::string& name) override;
-  void Out(std::string_view text) override { out.append(text); }
-  void Err(std::string_view text) override { err.append(text); }
-  void Flush() override {}
-
-  // Relative paths are taken against cwd.
-  std::string Absolute(const std::string& path) const;
-};
-
+using MemoryHost = platform::MemoryPlatform;
 // Installs a host for the lifetime of this object.
-class ScopedHost {
- public:
-  explicit ScopedHost(Host& h) { SetHost(&h); }
-  ~ScopedHost() { SetHost(nullptr); }
-  ScopedHost(const ScopedHost&) = delete;
-  ScopedHost& operator=(const ScopedHost&) = delete;
-};
+using ScopedHost = platform::ScopedPlatform;
 
 }  // namespace ul

@@ -58,6 +58,6 @@ int RunProgram(int argc, char** argv, const std::function<bool(const std::string
 const std::string& CommandTail();
 
 // Console lines end with CR LF.
-inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr std::string_view kLineEnd = platform::kRuleConsoleLineEnd;
 
 }  // namespace ul

@@ -179,7 +179,8 @@ TEST_F(TermTextTest, TextsAndAtomsOfAnyLength) {
   Term t = Read("'" + big + "'");
   EXPECT_EQ(t.Text().size(), big.size());
   EXPECT_EQ(Read("$" + big + "$").Text().size(), big.size());
-  std::string name = "a" + std::string(5000, 'b');
+  std::string name(5001, 'b');
+  name[0] = 'a';
   EXPECT_EQ(Read(name).Text(), name);
 }
 

@@ -46,7 +46,7 @@ bool member(Term x, Term list) {
   return false;
 }
 
-Term roriviz(Term list) {
+Term reversed(Term list) {
   Term out = Term::Nil();
   for (Term r = list.Deref(); r.IsList(); r = r.Tail().Deref()) out = Term::Cons(r.Head(), out);
   return out;
@@ -464,9 +464,12 @@ std::vector<std::string> FilesMatching(const std::string& dir, const std::string
   std::string d, pat;
   SplitPath(dir + pattern, d, pat);
   std::vector<std::string> names, out;
-  if (!CurrentHost().ListDirectory(d, names)) return out;
+  Host& host = CurrentHost();
+  if (!host.ListDirectory(d, names)) return out;
+  // Regular files only: a FIFO or a device would hold up the reading of its contents.
+  FileInfo info;
   for (auto& n : names)
-    if (MatchesPattern(n, pat)) out.push_back(n);
+    if (MatchesPattern(n, pat) && host.Stat(d + n, info) && info.is_regular) out.push_back(n);
   return out;
 }
 
@@ -498,19 +501,8 @@ std::string SearchFile(const std::string& name, std::string& content) {
   if (first == IoError::kNone) return name;
   bool missing = first == IoError::kFileNotFound || first == IoError::kPathNotFound;
   if (missing && name.find('/') == std::string::npos) {
-    std::vector<std::string> dirs{host.ProgramDirectory()};
-    if (auto path = host.GetEnv("PATH")) {
-      std::size_t b = 0;
-      for (;;) {
-        std::size_t e = path->find(':', b);
-        std::string d = path->substr(b, e == std::string::npos ? std::string::npos : e - b);
-        if (!d.empty()) dirs.push_back(d);
-        if (e == std::string::npos) break;
-        b = e + 1;
-      }
-    }
-    for (const auto& d : dirs) {
-      std::string candidate = d + (d.back() == '/' ? "" : "/") + name;
+    for (const std::string& dir : platform::SettingsDirectories(host)) {
+      std::string candidate = platform::JoinPath(dir, name);
       if (host.ReadFile(candidate, content) == IoError::kNone) return candidate;
     }
   }

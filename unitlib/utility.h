@@ -34,7 +34,7 @@ class Member {
 };
 // The first element of list that unifies with x (x stays bound to it).
 bool member(Term x, Term list);
-Term roriviz(Term list);  // reversed
+Term reversed(Term list);  // the list in reverse order
 // list without the elements that unify with x; the first removed element binds x's unbound
 // parts, later elements are compared with x as bound.
 Term delete_all(Term list, Term x);

@@ -37,7 +37,7 @@ TEST_F(UtilityTest, Lists) {
   ASSERT_EQ(splits.size(), 3u);
   EXPECT_EQ(Q(splits[0].first) + Q(splits[0].second), "[][a,b]");
   EXPECT_EQ(Q(splits[2].first) + Q(splits[2].second), "[a,b][]");
-  EXPECT_EQ(Q(roriviz(T("[1,2,3]"))), "[3,2,1]");
+  EXPECT_EQ(Q(reversed(T("[1,2,3]"))), "[3,2,1]");
   Term first, rest;
   split_at(T("[1,2,3]"), 2, first, rest);
   EXPECT_EQ(Q(first) + Q(rest), "[1,2][3]");

@@ -1,0 +1,104 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+volatile sig_atomic_t g_interrupt = 0;
+
+extern "C" void OnInterrupt(int) { g_interrupt = 1; }
+
+// The registered files: a list the handler walks without allocating. Nodes change only while
+// the ending signals are blocked, so the handler never sees one half made.
+struct Node {
+  char* path;
+  Node* next;
+};
+std::atomic<Node*> g_files{nullptr};
+
+extern "C" void OnEndingSignal(int signal) {
+  for (Node* n = g_files.load(); n != nullptr; n = n->next) ::unlink(n->path);
+  ::_exit(128 + signal);
+}
+
+void SetAction(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (int blocked : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&action.sa_mask, blocked);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read or write returns, and the run notices
+  ::sigaction(signal, &action, nullptr);
+}
+
+volatile sig_atomic_t g_ending = 0;
+volatile sig_atomic_t g_forward_to = 0;
+
+extern "C" void OnEndingFlag(int signal) {
+  g_ending = signal;
+  if (g_forward_to > 0) ::kill(static_cast<pid_t>(g_forward_to), signal);
+}
+
+}  // namespace
+
+SignalsHeld::SignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&set, s);
+  ::sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+void InstallInterruptHandler() { SetAction(SIGINT, OnInterrupt); }
+bool InterruptPending() { return g_interrupt != 0; }
+void RequestInterrupt() { g_interrupt = 1; }
+void ClearInterrupt() { g_interrupt = 0; }
+
+void InstallEndingHandlers(bool with_interrupt) {
+  for (int s : {SIGTERM, SIGHUP, SIGPIPE}) SetAction(s, OnEndingSignal);
+  if (with_interrupt) SetAction(SIGINT, OnEndingSignal);
+}
+
+void InstallEndingFlags() {
+  for (int s : {SIGTERM, SIGHUP, SIGPIPE}) SetAction(s, OnEndingFlag);
+}
+
+int EndingSignal() { return g_ending; }
+
+void ForwardEndingSignalsTo(int pid) { g_forward_to = pid; }
+
+void PartialFile::Set(const std::string& path) {
+  Clear();
+  auto* node = new Node{new char[path.size() + 1], nullptr};
+  std::memcpy(node->path, path.c_str(), path.size() + 1);
+  SignalsHeld held;
+  node->next = g_files.load();
+  g_files.store(node);
+  node_ = node;
+}
+
+void PartialFile::Clear() {
+  if (node_ == nullptr) return;
+  auto* node = static_cast<Node*>(node_);
+  {
+    SignalsHeld held;
+    Node* n = g_files.load();
+    if (n == node) {
+      g_files.store(node->next);
+    } else {
+      while (n != nullptr && n->next != node) n = n->next;
+      if (n != nullptr) n->next = node->next;
+    }
+  }
+  delete[] node->path;
+  delete node;
+  node_ = nullptr;
+}
+
+}  // namespace platform
