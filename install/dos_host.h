@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace install {
 
 // How a run of the archive extractor ended.
@@ -18,9 +20,9 @@ struct ExtractResult {
   int status = 0;  // exit code, or the number of the signal
 };
 
-// What read_byte gives besides a byte.
-inline constexpr int kEndOfInput = -1;
-inline constexpr int kNoByteYet = -2;
+// What read_byte gives besides a byte: the platform's values.
+inline constexpr int kEndOfInput = platform::kInputEnded;
+inline constexpr int kNoByteYet = platform::kNoInputYet;
 
 class DosHost {
  public:

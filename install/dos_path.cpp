@@ -1,5 +1,7 @@
 #include "install/dos_path.h"
 
+#include "platform/platform.h"
+
 namespace install {
 
 namespace {
@@ -53,10 +55,7 @@ std::string upper_ascii(std::string_view text) {
 }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
+  return platform::EqualIgnoringCase(a, b);
 }
 
 }  // namespace install

@@ -6,6 +6,7 @@
 #include "install/drive_map.h"
 #include "install/installer.h"
 #include "install/posix_host.h"
+#include "platform/signals.h"
 
 int main() {
   const char* drives = std::getenv("INSTALL_DRIVES");
@@ -24,6 +25,9 @@ int main() {
     std::fprintf(stderr, "install: INSTALL_DRIVES is not a drive map: %s\n", error.c_str());
     return 255;
   }
+  // Ctrl-C and the other ending signals put the terminal back, remove a file being replaced
+  // and end the installer by the signal.
+  platform::InstallEndingHandlers(true, platform::EndBy::kSignal);
   host->begin_terminal();
   int status = 1;
   try {

@@ -6,109 +6,80 @@
 
 namespace install {
 
-std::string MemoryHost::key(const std::string& path) {
-  std::optional<DosPath> parsed = parse_dos_path(path);
-  if (!parsed) return "";
-  std::string k = std::string(1, parsed->letter) + ":";
-  for (const std::string& component : parsed->components) k += "\\" + upper_ascii(component);
-  return parsed->components.empty() ? k + "\\" : k;
+namespace {
+
+// The DOS path of the drive's root and the first count components.
+std::string dos_of(const DosPath& path, std::size_t count) {
+  std::string dos = std::string(1, path.letter) + ":";
+  for (std::size_t i = 0; i < count; ++i) dos = join_dos(dos, path.components[i]);
+  return count == 0 ? dos + "\\" : dos;
 }
 
-bool MemoryHost::parent_exists(const std::string& k) const {
-  std::size_t slash = k.rfind('\\');
-  if (slash == std::string::npos) return false;
-  std::string parent = slash == 2 ? k.substr(0, 3) : k.substr(0, slash);
-  return directories_.count(parent) > 0;
-}
+}  // namespace
 
 void MemoryHost::add_drive(char letter, std::optional<std::uint64_t> free) {
-  drives_[letter] = free;
-  directories_.insert(std::string(1, letter) + ":\\");
+  std::string root = "/" + std::string(1, letter);
+  memory.directories.insert(root);
+  if (free) {
+    memory.free_space[root] = *free;
+  } else {
+    memory.free_space.erase(root);
+  }
+  std::string ignored;
+  map_drives(DriveMap{{{letter, root}}, ""}, ignored);
+  if (letter == 'A')
+    memory.programs[root + "/PKUNZIP.COM"] = [this](const auto& arguments, const auto& setup) {
+      return extract(arguments, setup);
+    };
 }
 
 void MemoryHost::add_directory(const std::string& path) {
   std::optional<DosPath> parsed = parse_dos_path(path);
   if (!parsed) return;
-  if (!drives_.count(parsed->letter)) add_drive(parsed->letter);
-  std::string k = std::string(1, parsed->letter) + ":";
-  for (const std::string& component : parsed->components) {
-    k += "\\" + upper_ascii(component);
-    directories_.insert(k);
+  if (!drive_exists(parsed->letter)) add_drive(parsed->letter);
+  for (std::size_t count = 1; count <= parsed->components.size(); ++count) {
+    std::string dos = dos_of(*parsed, count);
+    if (!is_directory(dos)) make_directory(dos);
   }
 }
 
 void MemoryHost::add_file(const std::string& path, std::string contents) {
-  std::string k = key(path);
-  add_directory(k.substr(0, k.rfind('\\') == 2 ? 3 : k.rfind('\\')));
-  files_[k] = std::move(contents);
+  std::optional<DosPath> parsed = parse_dos_path(path);
+  if (!parsed || parsed->components.empty()) return;
+  add_directory(dos_of(*parsed, parsed->components.size() - 1));
+  if (std::optional<std::string> host = host_path(path)) memory.files[*host] = std::move(contents);
 }
 
 std::optional<std::string> MemoryHost::file(const std::string& path) const {
-  auto found = files_.find(key(path));
-  if (found == files_.end()) return std::nullopt;
+  std::optional<std::string> host = host_path(path);
+  auto found = host ? memory.files.find(*host) : memory.files.end();
+  if (found == memory.files.end()) return std::nullopt;
   return found->second;
 }
 
-bool MemoryHost::drive_exists(char letter) { return drives_.count(letter) > 0; }
-
-std::optional<std::uint64_t> MemoryHost::free_bytes(char letter) {
-  auto found = drives_.find(letter);
-  return found == drives_.end() ? std::nullopt : found->second;
+std::map<std::string, std::string> MemoryHost::files() const {
+  std::map<std::string, std::string> by_dos_path;
+  for (const auto& [host, contents] : memory.files)
+    if (std::optional<std::string> dos = dos_path(host)) by_dos_path[upper_ascii(*dos)] = contents;
+  return by_dos_path;
 }
 
-bool MemoryHost::path_allowed(const std::string& path) { return !key(path).empty(); }
-
-bool MemoryHost::is_directory(const std::string& path) { return directories_.count(key(path)); }
-
-bool MemoryHost::is_file(const std::string& path) { return files_.count(key(path)); }
-
-bool MemoryHost::make_directory(const std::string& path) {
-  std::string k = key(path);
-  if (k.empty() || directories_.count(k) || files_.count(k) || !parent_exists(k)) return false;
-  directories_.insert(k);
-  return true;
+void MemoryHost::fail_writes_to(const std::string& path) {
+  if (std::optional<std::string> host = host_path(path)) memory.unwritable.insert(*host);
 }
 
-std::optional<std::string> MemoryHost::read_file(const std::string& path) { return file(path); }
-
-bool MemoryHost::replace_file(const std::string& path, std::string_view contents) {
-  std::string k = key(path);
-  if (k.empty() || failing_.count(k) || directories_.count(k) || !parent_exists(k)) return false;
-  files_[k] = std::string(contents);
-  return true;
-}
-
-bool MemoryHost::remove_file(const std::string& path) { return files_.erase(key(path)) > 0; }
-
-bool MemoryHost::rename_file(const std::string& from, const std::string& to) {
-  std::string f = key(from), t = key(to);
-  auto found = files_.find(f);
-  if (found == files_.end() || t.empty() || directories_.count(t) || !parent_exists(t))
-    return false;
-  if (f == t) return true;
-  std::string contents = std::move(found->second);
-  files_.erase(found);
-  files_[t] = std::move(contents);
-  return true;
-}
-
-bool MemoryHost::same_file(const std::string& a, const std::string& b) {
-  std::string k = key(a);
-  return !k.empty() && k == key(b) && files_.count(k);
-}
-
-ExtractResult MemoryHost::run_extractor(const std::string& directory, const std::string& archive,
-                                        const std::optional<std::string>& member) {
-  if (!extractor) return ExtractResult{false, ENOENT, false, 0};
-  return extractor(*this, directory, archive, member);
-}
-
-int MemoryHost::read_byte(int timeout_ms) {
-  if (input_.empty()) return kEndOfInput;
-  if (timeout_ms < 0 && before_read) before_read();
-  unsigned char b = static_cast<unsigned char>(input_.front());
-  input_.pop_front();
-  return b;
+platform::ChildResult MemoryHost::extract(const std::vector<std::string>& arguments,
+                                          const platform::ChildSetup& setup) {
+  if (!extractor) return platform::ChildResult{.error = ENOENT};
+  const std::string& archive = arguments.at(2);
+  std::optional<std::string> member;
+  if (arguments.size() > 3) member = arguments[3];
+  ExtractResult ended = extractor(*this, dos_path(setup.directory).value_or(setup.directory),
+                                  dos_path(archive).value_or(archive), member);
+  return platform::ChildResult{.started = ended.started,
+                               .error = ended.error,
+                               .status = ended.signalled ? 128 + ended.status : ended.status,
+                               .signal = ended.signalled ? ended.status : 0};
 }
 
 }  // namespace install
