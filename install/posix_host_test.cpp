@@ -75,6 +75,17 @@ TEST_F(PosixHostTest, ReplacingKeepsModeAndLinkAndLeavesNoTemporaryFile) {
   EXPECT_TRUE(host->is_file("C:\\WINDOWS\\WIN.OLD"));
 }
 
+// A link whose target is missing is not written through, wherever it points.
+TEST_F(PosixHostTest, ALinkThatLeadsNowhereIsNotReplaced) {
+  for (fs::path target : {scratch / "outside" / "new.ini", scratch / "C" / "new.ini"}) {
+    fs::remove(c("Windows/win.ini"));
+    fs::create_symlink(target, c("Windows/win.ini"));
+    EXPECT_FALSE(host->replace_file("C:\\WINDOWS\\WIN.INI", "x")) << target;
+    EXPECT_FALSE(fs::exists(target)) << target;
+    EXPECT_FALSE(host->read_file("C:\\WINDOWS\\WIN.INI")) << target;
+  }
+}
+
 TEST_F(PosixHostTest, ExtractorRunsWithArgumentsOnlyAndItsEndIsReported) {
   std::string unzip_dir = c("Windows");
   EXPECT_FALSE(host->run_extractor("C:\\WINDOWS", "a:\\pif.zip", std::nullopt).started);
