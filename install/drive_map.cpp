@@ -12,7 +12,8 @@ DriveMap parse_drive_map(std::string_view text) {
     char letter = entry[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     if (entry.size() < 3 || letter < 'A' || letter > 'Z' || entry[1] != '=') {
-      map.error = "\"" + std::string(entry) + "\" is not of the form LETTER=/directory";
+      // Built by appending: GCC 12 reports a false -Wrestrict on "literal" + std::string.
+      map.error = std::string("\"").append(entry).append("\" is not of the form LETTER=/directory");
       return map;
     }
     std::string_view root = entry.substr(2);

@@ -33,7 +33,10 @@ template <std::size_t N>
 std::string numbered_rows(const std::array<TableRow, N>& table, char mark) {
   std::string text;
   for (const TableRow& row : table) {
-    text += (row.row < 10 ? " " : "") + std::to_string(row.row) + mark + " ";
+    if (row.row < 10) text += ' ';
+    text += std::to_string(row.row);
+    text += mark;
+    text += ' ';
     text += row.text;
     text += '\n';
   }
@@ -237,7 +240,10 @@ int Installer::ConfirmChoices() {
                                 "(Display type)",
                                 sensor_label()};
   for (int item = 2; item <= 7; ++item) {
-    putstring(" " + std::to_string(item) + ". " + menu_text(kConfirmList, item));
+    putstring(std::string(" ")
+                  .append(std::to_string(item))
+                  .append(". ")
+                  .append(menu_text(kConfirmList, item)));
     screen_.set_position(screen_.row(), 40);
     putstring(labels[item - 2]);
     putstring("\n");

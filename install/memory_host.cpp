@@ -18,7 +18,7 @@ std::string dos_of(const DosPath& path, std::size_t count) {
 }  // namespace
 
 void MemoryHost::add_drive(char letter, std::optional<std::uint64_t> free) {
-  std::string root = "/" + std::string(1, letter);
+  std::string root = {'/', letter};
   memory.directories.insert(root);
   if (free) {
     memory.free_space[root] = *free;
