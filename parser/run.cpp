@@ -39,6 +39,12 @@ struct RunState {
 
 RunState r;
 
+// The level as given; the run's detail level follows it: 1, 2 or 3.
+void SetLevel(int level) {
+  r.level = level;
+  run_state::detail_level = level < 2 ? 1 : level == 2 ? 2 : 3;
+}
+
 // The integer that the text begins with; 0 when it begins with no digit. Saturates.
 int LeadingNumber(const char* text) {
   long long v = 0;
@@ -138,8 +144,8 @@ int ReadCommandLine(int argc, const char* const* argv) {
     const char* arg = argv[i];
     switch (arg[1]) {
       case 'v': ++r.verbose; break;
-      case 'l': r.level = LeadingNumber(arg + 2); break;
-      case 'f': r.level = 2; break;
+      case 'l': SetLevel(LeadingNumber(arg + 2)); break;
+      case 'f': SetLevel(2); break;
       case 'r':
         r.hasReport = true;
         r.reportPath = std::strlen(arg) > 3 ? arg + 3 : "";
@@ -163,7 +169,7 @@ void Run(int argc, const char* const* argv) {
   host.WriteOut(Format("td_syntax %s%s%s%s %s %s\n", r.verbose != 0 ? "-v" : "",
                        r.level != 0 ? " -l" : "", digits.c_str(), r.hasReport ? " -r" : "",
                        adafile.c_str(), r.outputDir.c_str()));
-  if (r.level == 0) r.level = 3;
+  if (r.level == 0) SetLevel(3);
   InitTermStore();
   InitWriter();
   ResetScanner();
@@ -183,13 +189,11 @@ void Run(int argc, const char* const* argv) {
 
 }  // namespace
 
-int DetailLevel() { return r.level < 2 ? 1 : r.level == 2 ? 2 : 3; }
-
 int VerboseCount() { return r.verbose; }
 
 void SetRunSettings(int verbose, int level) {
   r.verbose = verbose;
-  r.level = level;
+  SetLevel(level);
 }
 
 std::string FormatV(const char* format, std::va_list args) {
@@ -266,6 +270,7 @@ void CheckInterrupt() {
 
 int RunTdSyntax(int argc, const char* const* argv) {
   r = RunState{};
+  SetLevel(0);
   int status = kStatusOk;
   try {
     Run(argc, argv);

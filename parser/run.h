@@ -6,8 +6,12 @@
 
 namespace td {
 
-// Detail level of the run: 1, 2 or 3 once the banner is printed.
-int DetailLevel();
+// Detail level of the run: 1, 2 or 3 once the banner is printed. Read by nearly every action of
+// the grammar, so kept where it is read inline.
+namespace run_state {
+inline int detail_level = 1;
+}
+inline int DetailLevel() { return run_state::detail_level; }
 // Number of -v options given.
 int VerboseCount();
 // Sets both as the command line would, for code that runs parts of td_syntax on its own.

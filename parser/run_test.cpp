@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "parser/memory_host.h"
@@ -319,6 +320,39 @@ TEST_F(ProgramTest, CtrlCEndsWithStatusOneAndLeavesNoPartialParseFile) {
   EXPECT_TRUE(Exists("A.par"));
   EXPECT_FALSE(Exists("B.par"));
 }
+
+// A name chain of a million components at every level: no step of parsing, pruning or writing
+// goes as deep as the chain on the machine stack, and the parse file is written whole. One test
+// per kind and level, so that they run side by side.
+class ChainTest : public ProgramTest,
+                  public ::testing::WithParamInterface<std::tuple<tandol_test::NameChain, int>> {};
+
+TEST_P(ChainTest, MillionComponentNameChain) {
+  auto [kind, level] = GetParam();
+  tandol_test::ChainProgram chain = tandol_test::chain_program(kind, 1000000);
+  Write("P.ADA", chain.source);
+  RunResult o = Run({"-l" + std::to_string(level), "-r=R", "P.ADA"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(Read("R"), "P.par\r\n");
+  std::string par = Read("P.par");
+  EXPECT_EQ(tandol_test::count_of(par, chain.functor), level == 3 ? 999999u : 0u);
+  std::size_t last = par.rfind("\r\n\r\n");
+  ASSERT_NE(last, std::string::npos);
+  std::string unit = par.substr(last + 4, 40);  // the last clause is the unit's
+  EXPECT_EQ(unit.rfind("keyed_tree(key('P',", 0), 0u) << unit;
+  EXPECT_NE(unit.find("),compilation_unit("), std::string::npos) << unit;
+  EXPECT_EQ(par.substr(par.size() - 3), ".\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChainTest,
+                         ::testing::Combine(::testing::Values(tandol_test::NameChain::kSelected,
+                                                              tandol_test::NameChain::kIndexed,
+                                                              tandol_test::NameChain::kAttribute),
+                                            ::testing::Values(1, 2, 3)),
+                         [](const auto& info) {
+                           return tandol_test::chain_kind_name(std::get<0>(info.param)) + "_level" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace td

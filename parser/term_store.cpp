@@ -15,20 +15,11 @@ namespace td {
 
 namespace {
 
-struct Slot {
-  std::uint8_t functor;  // 0: free
-  Arguments args;
-};
-
-struct Cell {
-  Term head;  // null: free
-  Term tail;
-  Term last;  // on a list's first cell: its last cell (refreshed when found stale)
-};
+using store::Cell;
+using store::Slot;
 
 struct Knob {
   KnobType type = kNoKnob;
-  bool full = false;
   std::unique_ptr<Slot[]> slots;
   std::unique_ptr<Cell[]> cells;
   std::unique_ptr<char[]> text;
@@ -100,13 +91,10 @@ struct Store {
   std::vector<Knob> knobs;
   std::vector<int> byType[4];  // table numbers of each type, in increasing order
   std::set<int> notFull[4];  // tables of each type whose full mark is clear
-  int curStrc = 0;
-  int lastSlot = kStructureSlots - 1;
-  int curList = 0;
-  int lastCell = kListCells - 1;
   int curConst = 0;
   int constUsed = 0;
   ConstantIndex constIndex;  // texts of curConst
+  std::vector<Term> freeing;  // terms still to release while a term is freed
 };
 
 Store g;
@@ -114,6 +102,7 @@ Store g;
 void MarkFree(Knob& k, int e) {
   k.free[static_cast<std::size_t>(e) >> 6] |= std::uint64_t{1} << (e & 63);
 }
+bool IsFull(int table) { return store::tables[static_cast<std::size_t>(table)].full; }
 void MarkUsed(Knob& k, int e) {
   k.free[static_cast<std::size_t>(e) >> 6] &= ~(std::uint64_t{1} << (e & 63));
 }
@@ -154,18 +143,11 @@ void FreeAllEntries(Knob& k) {
   }
 }
 
-void ClearFullMark(int table) {
-  Knob& k = g.knobs[static_cast<std::size_t>(table)];
-  if (k.full) {
-    k.full = false;
-    g.notFull[k.type].insert(table);
-  }
-}
+void ClearFullMark(int table) { store::ClearFullMark(table); }
 
 void SetFullMark(int table) {
-  Knob& k = g.knobs[static_cast<std::size_t>(table)];
-  k.full = true;
-  g.notFull[k.type].erase(table);
+  store::tables[static_cast<std::size_t>(table)].full = true;
+  g.notFull[g.knobs[static_cast<std::size_t>(table)].type].erase(table);
 }
 
 // The numbers 0-6 are registered as no table, so the type test refuses the fixed tags too.
@@ -175,17 +157,8 @@ Knob* KnobOf(Term t, KnobType type) {
   return k.type == type ? &k : nullptr;
 }
 
-[[gnu::always_inline]] inline Slot* SlotOf(Term t) {
-  Knob* k = KnobOf(t, kStructureTable);
-  if (k == nullptr || t.value < 0 || t.value >= kStructureSlots) return nullptr;
-  return &k->slots[static_cast<std::size_t>(t.value)];
-}
-
-[[gnu::always_inline]] inline Cell* CellOf(Term t) {
-  Knob* k = KnobOf(t, kListTable);
-  if (k == nullptr || t.value < 0 || t.value >= kListCells) return nullptr;
-  return &k->cells[static_cast<std::size_t>(t.value)];
-}
+using store::CellOf;
+using store::SlotOf;
 
 bool IsListTerm(Term t) { return CellOf(t) != nullptr; }
 
@@ -198,7 +171,7 @@ void FreeCell(Term t) { FreeCellEntry(g.knobs[t.tag], t.value); }
 // found full gets the mark.
 int Search(int table, int start) {
   Knob& k = g.knobs[static_cast<std::size_t>(table)];
-  if (k.full) return -1;
+  if (IsFull(table)) return -1;
   int n = k.capacity;
   if (start < 0 || start >= n) start = ((start % n) + n) % n;
   int e = FirstFree(k, start + 1, n);
@@ -242,33 +215,6 @@ int SearchTable(int table, int start, KnobType type, const char* invalid) {
   last = e;
 }
 
-// A free entry of the type: most often found among the 64 entries of the free map's word that
-// holds the one right after the last one allocated, the first place the search looks at.
-[[gnu::always_inline]] inline Term AllocateEntry(KnobType type, int& cur, int& last, int capacity) {
-  Knob& k = g.knobs[static_cast<std::size_t>(cur)];
-  int next = last + 1;
-  std::uint64_t word =
-      next < capacity ? k.free[static_cast<std::size_t>(next) >> 6] >> (next & 63) : 0;
-  if (!k.full && word != 0) {
-    last = next + __builtin_ctzll(word);  // below capacity: the map has no bits past it
-    MarkUsed(k, last);
-  } else {
-    Allocate(type, cur, last, capacity);
-    MarkUsed(g.knobs[static_cast<std::size_t>(cur)], last);
-  }
-  return Term{static_cast<std::uint32_t>(cur), last};
-}
-
-Slot& AllocateSlot(Term& t) {
-  t = AllocateEntry(kStructureTable, g.curStrc, g.lastSlot, kStructureSlots);
-  return g.knobs[t.tag].slots[static_cast<std::size_t>(t.value)];
-}
-
-Cell& AllocateCell(Term& t) {
-  t = AllocateEntry(kListTable, g.curList, g.lastCell, kListCells);
-  return g.knobs[t.tag].cells[static_cast<std::size_t>(t.value)];
-}
-
 // The last cell of a list, walking on from the remembered one when the list grew behind it.
 Term LastCell(Term list) {
   Cell* first = CellOf(list);
@@ -293,14 +239,37 @@ void ResetConstantIndex() { g.constIndex.Clear(); }
 
 }  // namespace
 
+Term store::AllocateElsewhere(bool structure) {
+  Cursor& cursor = structure ? structure_cursor : cell_cursor;
+  int capacity = structure ? kStructureSlots : kListCells;
+  Allocate(structure ? kStructureTable : kListTable, cursor.table, cursor.last, capacity);
+  MarkUsed(g.knobs[static_cast<std::size_t>(cursor.table)], cursor.last);
+  return Term{static_cast<std::uint32_t>(cursor.table), cursor.last};
+}
+
+void store::TooManyArguments() { Fatal("Structure: NumArgs too large"); }
+
+void store::BadConstant() { Fatal("PutTerm: Illegal index to constant buffer"); }
+
+void store::ClearFullMark(int table) {
+  Table& t = tables[static_cast<std::size_t>(table)];
+  if (t.full) {
+    t.full = false;
+    g.notFull[g.knobs[static_cast<std::size_t>(table)].type].insert(table);
+  }
+}
+
 void InitTermStore() {
   g = Store{};
   g.knobs.resize(kFirstTableTag);
-  g.curStrc = NewKnob(kStructureTable);
+  store::tables.assign(kFirstTableTag, store::Table{});
+  store::table_at = store::tables.data();
+  store::table_count = static_cast<std::uint32_t>(store::tables.size());
+  store::structure_cursor.table = NewKnob(kStructureTable);
   g.curConst = NewKnob(kConstantBuffer);
-  g.curList = NewKnob(kListTable);
-  g.lastSlot = kStructureSlots - 1;
-  g.lastCell = kListCells - 1;
+  store::cell_cursor.table = NewKnob(kListTable);
+  store::structure_cursor.last = kStructureSlots - 1;
+  store::cell_cursor.last = kListCells - 1;
   g.constUsed = 0;
 }
 
@@ -344,6 +313,11 @@ int NewKnob(KnobType type) {
     }
     int number = static_cast<int>(g.knobs.size());
     k.rank = static_cast<int>(g.byType[type].size());
+    store::tables.push_back(store::Table{k.slots.get(), k.cells.get(),
+                                         k.free.empty() ? nullptr : k.free.data(), false,
+                                         k.text.get(), k.text ? k.capacity : 0});
+    store::table_at = store::tables.data();
+    store::table_count = static_cast<std::uint32_t>(store::tables.size());
     g.knobs.push_back(std::move(k));
     g.byType[type].push_back(number);
     g.notFull[type].insert(number);
@@ -397,6 +371,8 @@ Term MakeConstant(std::string_view text) {
         EndRun(kStatusFailed);
       }
       k->capacity = static_cast<int>(need);
+      store::tables[static_cast<std::size_t>(g.curConst)].text = k->text.get();
+      store::tables[static_cast<std::size_t>(g.curConst)].text_size = k->capacity;
     }
   }
   char* dest = k->text.get() + g.constUsed;
@@ -412,23 +388,6 @@ void ResetConstantPool() {
   g.curConst = g.byType[kConstantBuffer].front();
   g.constUsed = 0;
   ResetConstantIndex();
-}
-
-Term Structure(Functor f, std::initializer_list<Term> args) {
-  if (args.size() > static_cast<std::size_t>(kMaxArguments)) Fatal("Structure: NumArgs too large");
-  Term t;
-  Slot& s = AllocateSlot(t);
-  s.functor = static_cast<std::uint8_t>(f);
-  // Each place set on its own: a copy loop would become a call of memmove.
-  const Term* given = args.begin();
-  const std::size_t n = args.size();
-  s.args[0] = n > 0 ? given[0] : kNull;
-  s.args[1] = n > 1 ? given[1] : kNull;
-  s.args[2] = n > 2 ? given[2] : kNull;
-  s.args[3] = n > 3 ? given[3] : kNull;
-  s.args[4] = n > 4 ? given[4] : kNull;
-  if (f == Functor::kNone) FreeSlot(t);  // id 0 marks a free slot
-  return t;
 }
 
 int GetFunctor(Term t) {
@@ -448,16 +407,6 @@ Term ExtractArgument(Term t, int n, bool release) {
   }
   if (release) FreeSlot(t);  // the full mark stays as it is
   return arg;
-}
-
-Term Cons(Term head, Term tail) {
-  Term t;
-  Cell& c = AllocateCell(t);
-  c.head = head;
-  c.tail = tail;
-  c.last = IsListTerm(tail) ? CellOf(tail)->last : t;
-  if (IsNull(head)) MarkFree(g.knobs[t.tag], t.value);  // a null head marks a free cell
-  return t;
 }
 
 Term AppendList(Term l1, Term l2) {
@@ -489,19 +438,37 @@ Term ExtractHead(Term list, bool release) {
 bool TermEqual(Term a, Term b) { return a.tag == b.tag && a.value == b.value; }
 
 void FreeStoredTerm(Term t) {
-  if (Slot* s = SlotOf(t)) {
-    for (Term arg : s->args) {
-      if (IsNull(arg)) break;
-      FreeTerm(arg);
+  // Depth first with an explicit stack, so that a term of any depth is released; the first part
+  // still to release is taken next at once, the others wait on the stack.
+  std::vector<Term>& pending = g.freeing;
+  const std::size_t base = pending.size();
+  for (;;) {
+    Term next = kNull;
+    auto later = [&](Term part) {
+      if (part.tag < kFirstTableTag) return;
+      if (IsNull(next)) next = part;
+      else pending.push_back(part);
+    };
+    if (Slot* s = SlotOf(t)) {
+      for (Term arg : s->args) {
+        if (IsNull(arg)) break;
+        later(arg);
+      }
+      FreeSlot(t);
+      ClearFullMark(t.tag);
+    } else {
+      while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
+        Term tail = c->tail;
+        later(c->head);
+        FreeCell(t);
+        t = tail;
+      }
     }
-    FreeSlot(t);
-    ClearFullMark(t.tag);
-    return;
-  }
-  while (Cell* c = CellOf(t)) {  // the full marks of list tables stay as they are
-    Term next = c->tail;
-    FreeTerm(c->head);
-    FreeCell(t);
+    if (IsNull(next)) {
+      if (pending.size() == base) return;
+      next = pending.back();
+      pending.pop_back();
+    }
     t = next;
   }
 }
@@ -516,14 +483,6 @@ TermKind KindOf(Term t) {
     case kListTable: return CellOf(t) != nullptr ? TermKind::kList : TermKind::kInvalid;
     default: return TermKind::kInvalid;
   }
-}
-
-std::string_view ConstantText(Term t) {
-  Knob* k = KnobOf(t, kConstantBuffer);
-  if (k == nullptr || t.value < 0 || t.value >= k->capacity)
-    Fatal("PutTerm: Illegal index to constant buffer");
-  const char* p = k->text.get() + t.value;
-  return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(k->capacity - t.value)));
 }
 
 Term ArgumentOf(Term t, int n) {
@@ -548,16 +507,6 @@ bool TakeStructure(Term t, int& functor, Arguments& args) {
   functor = s->functor;
   args = s->args;
   FreeSlot(t);
-  ClearFullMark(t.tag);
-  return true;
-}
-
-bool TakeCell(Term t, Term& head, Term& tail) {
-  Cell* c = CellOf(t);
-  if (c == nullptr) return false;
-  head = c->head;
-  tail = c->tail;
-  FreeCell(t);
   ClearFullMark(t.tag);
   return true;
 }

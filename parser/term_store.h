@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "parser/functors.h"
 #include "parser/term.h"
@@ -49,13 +51,13 @@ Term MakeConstant(std::string_view text);  // interns the text in the constant p
 void ResetConstantPool();
 
 // A new structure of 0 to 5 arguments.
-Term Structure(Functor f, std::initializer_list<Term> args = {});
+inline Term Structure(Functor f, std::initializer_list<Term> args = {});
 // The functor id of a structure term; -1 for every other term.
 int GetFunctor(Term t);
 // The n-th (1-based) argument; with release the structure's slot is freed.
 Term ExtractArgument(Term t, int n, bool release);
 
-Term Cons(Term head, Term tail);
+inline Term Cons(Term head, Term tail);
 // Destructive append of l2 to l1, in constant time.
 Term AppendList(Term l1, Term l2);
 // The first element of a list; with release its (last) cell is freed.
@@ -74,7 +76,9 @@ inline void FreeTerm(Term t) {
 enum class TermKind { kFixed, kInteger, kConstant, kStructure, kList, kInvalid };
 TermKind KindOf(Term t);
 // The text of a constant term; fatal for a negative offset.
-std::string_view ConstantText(Term t);
+inline std::string_view ConstantText(Term t);
+// Whether the term names a text of a constant buffer.
+inline bool IsConstant(Term t);
 // The n-th (1-based) argument of a structure, null when absent or when t is no structure.
 Term ArgumentOf(Term t, int n);
 // Head and tail of a list cell.
@@ -84,9 +88,164 @@ Term ListTail(Term list);
 // structure (head and tail of a list cell), after which its slot (cell) is free and its table's
 // full mark clear. False for any other term.
 bool TakeStructure(Term t, int& functor, Arguments& args);
-bool TakeCell(Term t, Term& head, Term& tail);
+// For the writer, which reads a structure's arguments while it writes them: the functor id and
+// the argument places of a structure, left in place until ReleaseStructure; null for any other
+// term. The places stay valid until then, since no new structure takes a slot that is in use.
+inline const Term* StructureArguments(Term t, int& functor);
+inline void ReleaseStructure(Term t);
+inline bool TakeCell(Term t, Term& head, Term& tail);
 
 // The count of tables, which starts at 6: the number of the last table allocated.
 int KnobCount();
+
+// The entries of the structure and list tables, reached by table number. Kept here, so that
+// the writer's reading and releasing of every entry compiles inline.
+namespace store {
+
+struct Slot {
+  std::uint8_t functor;  // 0: free
+  Arguments args;
+};
+
+struct Cell {
+  Term head;  // null: free
+  Term tail;
+  Term last;  // on a list's first cell: its last cell (refreshed when found stale)
+};
+
+struct Table {
+  Slot* slots = nullptr;  // of a structure table
+  Cell* cells = nullptr;  // of a list table
+  std::uint64_t* free = nullptr;  // one bit per slot or cell: set while it is free
+  bool full = false;  // a search found no free entry; clear again once one is released
+  const char* text = nullptr;  // of a constant buffer
+  std::int32_t text_size = 0;  // its bytes
+};
+
+// By table number; entries 0-6 and constant buffers name no slots or cells. The vector owns
+// them; table_at and table_count, read on every access, follow it as it grows.
+inline std::vector<Table> tables;
+inline Table* table_at = nullptr;
+inline std::uint32_t table_count = 0;
+
+// Clears a table's full mark (after an entry of it has been released).
+void ClearFullMark(int table);
+
+inline Slot* SlotOf(Term t) {
+  if (t.tag >= table_count) return nullptr;
+  Slot* slots = table_at[t.tag].slots;
+  if (slots == nullptr || static_cast<std::uint32_t>(t.value) >= kStructureSlots) return nullptr;
+  return slots + t.value;
+}
+
+inline Cell* CellOf(Term t) {
+  if (t.tag >= table_count) return nullptr;
+  Cell* cells = table_at[t.tag].cells;
+  if (cells == nullptr || static_cast<std::uint32_t>(t.value) >= kListCells) return nullptr;
+  return cells + t.value;
+}
+
+inline void MarkFree(Table& table, int e) {
+  table.free[static_cast<std::uint32_t>(e) >> 6] |= std::uint64_t{1} << (e & 63);
+}
+
+// Where the search for a free slot or cell starts: the current table of the kind and the entry
+// allocated last.
+struct Cursor {
+  int table = 0;
+  int last = 0;
+};
+inline Cursor structure_cursor;
+inline Cursor cell_cursor;
+
+// The entry for a new structure (or cell) when the free map's word after the last one
+// allocated holds none: out of line, so that the usual case stays small.
+Term AllocateElsewhere(bool structure);
+[[noreturn]] void TooManyArguments();
+[[noreturn]] void BadConstant();
+
+// A free entry: most often found among the 64 entries of the free map's word that holds the one
+// right after the last one allocated, the first place the search looks at.
+[[gnu::always_inline]] inline Term NewEntry(Cursor& cursor, int capacity, bool structure) {
+  Table& table = table_at[static_cast<std::size_t>(cursor.table)];
+  int next = cursor.last + 1;
+  std::uint64_t word =
+      next < capacity ? table.free[static_cast<std::uint32_t>(next) >> 6] >> (next & 63) : 0;
+  if (table.full || word == 0) return AllocateElsewhere(structure);
+  cursor.last = next + __builtin_ctzll(word);  // below capacity: the map has no bits past it
+  table.free[static_cast<std::uint32_t>(cursor.last) >> 6] &=
+      ~(std::uint64_t{1} << (cursor.last & 63));
+  return Term{static_cast<std::uint32_t>(cursor.table), cursor.last};
+}
+
+}  // namespace store
+
+[[gnu::always_inline]] inline Term Structure(Functor f, std::initializer_list<Term> args) {
+  if (args.size() > static_cast<std::size_t>(kMaxArguments)) store::TooManyArguments();
+  Term t = store::NewEntry(store::structure_cursor, kStructureSlots, true);
+  store::Table& table = store::table_at[t.tag];
+  store::Slot& s = table.slots[t.value];
+  s.functor = static_cast<std::uint8_t>(f);
+  // Each place set on its own: a copy loop would become a call of memmove.
+  const Term* given = args.begin();
+  const std::size_t n = args.size();
+  s.args[0] = n > 0 ? given[0] : kNull;
+  s.args[1] = n > 1 ? given[1] : kNull;
+  s.args[2] = n > 2 ? given[2] : kNull;
+  s.args[3] = n > 3 ? given[3] : kNull;
+  s.args[4] = n > 4 ? given[4] : kNull;
+  if (f == Functor::kNone) store::MarkFree(table, t.value);  // id 0 marks a free slot
+  return t;
+}
+
+inline Term Cons(Term head, Term tail) {
+  Term t = store::NewEntry(store::cell_cursor, kListCells, false);
+  store::Table& table = store::table_at[t.tag];
+  store::Cell& c = table.cells[t.value];
+  c.head = head;
+  c.tail = tail;
+  const store::Cell* rest = store::CellOf(tail);
+  c.last = rest != nullptr ? rest->last : t;
+  if (IsNull(head)) store::MarkFree(table, t.value);  // a null head marks a free cell
+  return t;
+}
+
+inline const Term* StructureArguments(Term t, int& functor) {
+  store::Slot* s = store::SlotOf(t);
+  if (s == nullptr) return nullptr;
+  functor = s->functor;
+  return s->args.data();
+}
+
+inline void ReleaseStructure(Term t) {
+  store::Table& table = store::table_at[t.tag];
+  table.slots[t.value].functor = 0;
+  store::MarkFree(table, t.value);
+  if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
+}
+
+inline bool TakeCell(Term t, Term& head, Term& tail) {
+  store::Cell* c = store::CellOf(t);
+  if (c == nullptr) return false;
+  head = c->head;
+  tail = c->tail;
+  c->head = kNull;
+  store::Table& table = store::table_at[t.tag];
+  store::MarkFree(table, t.value);
+  if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
+  return true;
+}
+
+inline bool IsConstant(Term t) {
+  return t.tag < store::table_count && store::table_at[t.tag].text != nullptr;
+}
+
+inline std::string_view ConstantText(Term t) {
+  if (t.tag >= store::table_count) store::BadConstant();
+  const store::Table& table = store::table_at[t.tag];
+  if (table.text == nullptr || t.value < 0 || t.value >= table.text_size) store::BadConstant();
+  const char* p = table.text + t.value;
+  return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(table.text_size - t.value)));
+}
 
 }  // namespace td

@@ -13,7 +13,9 @@
 namespace td::tree {
 
 // f(args...); f() is written as the bare atom f.
-inline Term Node(Functor f, std::initializer_list<Term> args = {}) { return Structure(f, args); }
+[[gnu::always_inline]] inline Term Node(Functor f, std::initializer_list<Term> args = {}) {
+  return Structure(f, args);
+}
 // [x]
 inline Term One(Term x) { return Cons(x, kNil); }
 // [x | list]
@@ -44,7 +46,7 @@ inline Term Pruned(std::initializer_list<Term> parts) {
   for (Term t : parts) FreeTerm(t);
   return kDontcare;
 }
-inline Term DetailedNode(Functor f, std::initializer_list<Term> args = {}) {
+[[gnu::always_inline]] inline Term DetailedNode(Functor f, std::initializer_list<Term> args = {}) {
   return Detailed() ? Structure(f, args) : Pruned(args);
 }
 inline Term DetailedWord(std::string_view text) {

@@ -1,9 +1,9 @@
 #include "parser/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "parser/file_names.h"
@@ -21,27 +21,40 @@ constexpr int kBreakColumn = 70;  // a clause is broken after "(" or "," from th
 constexpr int kListCut = 150;  // the 150th element of a list becomes a ref to the rest
 constexpr int kProgressWidth = 70;
 
+// A structure or list whose writing is under way: a structure with its argument places, left
+// in its slot until its ")" is written, and the next of them; or the rest of a list and the
+// count of its elements written or begun.
+struct OpenTerm {
+  Term term;  // the structure; for a list, the rest of it
+  const Term* args;  // null for a list
+  int next;  // the next argument, or the count of list elements
+};
+
 struct WriterState {
   int file = -1;
   std::string path;  // of the parse file being written; kept until it is closed whole
-  std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kFlushSize);
   std::size_t used = 0;
   int column = 0;
   std::vector<Term> aux;
   std::int32_t key = 0;
   std::string module;
   std::string progress;  // the text of the last progress line
+  std::vector<OpenTerm> stack;  // of the term being written
 };
 
 WriterState w;
+
+// The parse file's buffer. At a fixed address, so that the test for room in it, made for
+// nearly every piece written, compares with a constant end.
+alignas(64) char buffer[kFlushSize];
 
 void RequireFile() {
   if (w.file < 0) Fatal("No Output File");
 }
 
 // The free part of the buffer, and its end after the bytes put there.
-char* Cursor() { return w.buffer.get() + w.used; }
-void Advance(const char* end) { w.used = static_cast<std::size_t>(end - w.buffer.get()); }
+char* Cursor() { return buffer + w.used; }
+void Advance(const char* end) { w.used = static_cast<std::size_t>(end - buffer); }
 
 // Text into the buffer of the open parse file.
 void Emit(std::string_view text) {
@@ -152,7 +165,7 @@ void PutDown(Pen pen) {
 
 // At least n bytes of room after the pen, the buffered text written out when there are fewer.
 [[gnu::always_inline]] inline Pen Room(Pen pen, std::size_t n) {
-  if (static_cast<std::size_t>(w.buffer.get() + kFlushSize - pen.at) >= n) return pen;
+  if (static_cast<std::size_t>(buffer + kFlushSize - pen.at) >= n) return pen;
   PutDown(pen);
   OutFlush();
   return PenAtCursor();
@@ -204,23 +217,6 @@ Pen Integer(Pen pen, std::int32_t v) {
   return Pen{std::to_chars(pen.at, pen.at + 16, v).ptr, pen.column + 2};
 }
 
-Pen WriteStored(Pen pen, Term t);
-
-// Writes the term and releases its slots and cells. Fixed terms and integers, which are many
-// of the arguments, are written here without a further call.
-[[gnu::always_inline]] inline Pen Write(Pen pen, Term t) {
-  switch (t.tag) {
-    case kTagNull: return Piece(pen, "null", 4);
-    case kTagEmpty: return Piece(pen, "empty", 5);
-    case kTagDontcare: return Piece(pen, "dontcare", 8);
-    case kTagNil: return Piece(pen, "[]", 2);
-    case kTagEmptyQuoted: return Piece(pen, "''", 2);
-    case kTagModuleName: return Quoted(pen, w.module);
-    case kTagInteger: return Integer(pen, t.value);
-    default: return WriteStored(pen, t);
-  }
-}
-
 // The pieces of a structure: its functor name, and around its arguments "(", "," between
 // them and ")"; the line-break test follows "(" and each ",".
 [[gnu::always_inline]] inline Pen Name(Pen pen, int functor) {
@@ -246,12 +242,102 @@ Pen WriteStored(Pen pen, Term t);
 
 [[gnu::always_inline]] inline Pen Close(Pen pen) { return Piece(pen, ")", 1); }
 
-// The arguments up to the first null one; without any, the bare name.
-Pen WriteStructure(Pen pen, int functor, const Arguments& args) {
-  if (IsNull(args[0])) return Name(pen, functor);
-  pen = Write(Open(pen, functor), args[0]);
-  for (std::size_t i = 1; i < args.size() && !IsNull(args[i]); ++i) pen = Write(Next(pen), args[i]);
-  return Close(pen);
+// ref(key(M, n)), as that structure would be written.
+Pen WriteRef(Pen pen, std::int32_t n) {
+  pen = Open(pen, static_cast<int>(Functor::ref));
+  pen = Quoted(Open(pen, static_cast<int>(Functor::key)), w.module);
+  return Close(Close(Integer(Next(pen), n)));
+}
+
+// Writes the term and releases its slots and cells, depth first with an explicit stack, so
+// that a term of any depth is written. A list of up to 149 elements is written whole; from
+// the 150th element on, the rest becomes a continuation clause of its own, written after the
+// current clause.
+Pen Write(Pen pen, Term t) {
+  // The stack's entries below top are open; its room grows as needed. Write is never entered
+  // again while it writes, so the stack starts empty.
+  OpenTerm* bottom = w.stack.data();
+  OpenTerm* top = bottom;
+  OpenTerm* end = bottom + w.stack.size();
+  auto push = [&](OpenTerm open) {
+    if (top == end) {
+      std::size_t used = static_cast<std::size_t>(top - bottom);
+      w.stack.resize(std::max<std::size_t>(64, 2 * w.stack.size()));
+      bottom = w.stack.data();
+      top = bottom + used;
+      end = bottom + w.stack.size();
+    }
+    *top++ = open;
+  };
+  for (;;) {
+    // The term t: fixed terms, integers and constants at once; a structure or list opened.
+    switch (t.tag) {
+      case kTagNull: pen = Piece(pen, "null", 4); break;
+      case kTagEmpty: pen = Piece(pen, "empty", 5); break;
+      case kTagDontcare: pen = Piece(pen, "dontcare", 8); break;
+      case kTagNil: pen = Piece(pen, "[]", 2); break;
+      case kTagEmptyQuoted: pen = Piece(pen, "''", 2); break;
+      case kTagModuleName: pen = Quoted(pen, w.module); break;
+      case kTagInteger: pen = Integer(pen, t.value); break;
+      default: {
+        int functor;
+        if (const Term* args = StructureArguments(t, functor)) {
+          if (IsNull(args[0])) {
+            ReleaseStructure(t);
+            pen = Name(pen, functor);
+            break;
+          }
+          pen = Open(pen, functor);
+          push(OpenTerm{t, args, 1});
+          t = args[0];
+          continue;
+        }
+        Term head, tail;
+        if (TakeCell(t, head, tail)) {
+          pen = Piece(pen, "[", 1);
+          push(OpenTerm{tail, nullptr, 1});
+          t = head;
+          continue;
+        }
+        if (!IsConstant(t)) Fatal("PutTerm: Illegal term");
+        pen = Quoted(pen, ConstantText(t));
+        break;
+      }
+    }
+    // The term is done: close what it completes, up to the next term to write.
+    for (;;) {
+      if (top == bottom) return pen;
+      OpenTerm& open = top[-1];
+      if (open.args != nullptr) {
+        if (open.next < kMaxArguments && !IsNull(open.args[open.next])) {
+          pen = Next(pen);
+          t = open.args[open.next++];
+          break;
+        }
+        pen = Close(pen);
+        ReleaseStructure(open.term);
+        --top;
+        continue;
+      }
+      Term rest = open.term;
+      if (rest.tag == kTagNil) {
+        pen = Piece(pen, "]", 1);
+        --top;
+        continue;
+      }
+      pen = Piece(pen, ",", 1);
+      if (++open.next == kListCut) {
+        if (KindOf(rest) != TermKind::kList) Fatal("Illegal list term");
+        std::int32_t n = NextKeyNumber();
+        pen = Piece(WriteRef(pen, n), "]", 1);
+        --top;
+        AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), rest}));
+        continue;
+      }
+      if (!TakeCell(rest, t, open.term)) Fatal("Illegal list term");
+      break;
+    }
+  }
 }
 
 // keyed_tree(key(M, n), t), as those structures would be written.
@@ -260,39 +346,6 @@ Pen WriteKeyedTree(Pen pen, std::int32_t n, Term t) {
   pen = Quoted(Open(pen, static_cast<int>(Functor::key)), w.module);
   pen = Close(Integer(Next(pen), n));
   return Close(Write(Next(pen), t));
-}
-
-// A list of up to 149 elements is written whole; from the 150th element on, the rest becomes
-// a continuation clause of its own, written after the current clause.
-Pen WriteList(Pen pen, Term head, Term next) {
-  pen = Piece(pen, "[", 1);
-  int count = 1;
-  for (;;) {
-    pen = Write(pen, head);
-    if (next.tag == kTagNil) break;
-    ++count;
-    pen = Piece(pen, ",", 1);
-    if (count == kListCut) {
-      if (KindOf(next) != TermKind::kList) Fatal("Illegal list term");
-      std::int32_t n = NextKeyNumber();
-      pen = Write(pen, Structure(Functor::ref, {KeyTerm(n)}));
-      AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), next}));
-      break;
-    }
-    if (!TakeCell(next, head, next)) Fatal("Illegal list term");
-  }
-  return Piece(pen, "]", 1);
-}
-
-// A term that lives in a table: a structure, a list or a constant, released as it is written.
-Pen WriteStored(Pen pen, Term t) {
-  int functor;
-  Arguments args;
-  if (TakeStructure(t, functor, args)) return WriteStructure(pen, functor, args);
-  Term head, tail;
-  if (TakeCell(t, head, tail)) return WriteList(pen, head, tail);
-  if (KindOf(t) != TermKind::kConstant) Fatal("PutTerm: Illegal term");
-  return Quoted(pen, ConstantText(t));
 }
 
 }  // namespace
@@ -341,7 +394,7 @@ void OutAtomNear(std::string_view text, bool quoted) { OutAtomFar(text, quoted);
 
 void OutFlush() {
   if (w.file < 0 || w.used == 0) return;
-  std::string_view data(w.buffer.get(), w.used);
+  std::string_view data(buffer, w.used);
   w.used = 0;
   if (!TheHost().Write(w.file, data)) {
     CheckInterrupt();

@@ -6,8 +6,8 @@
 
 #include "partdia/model.h"
 #include "partdia/writer.h"
-#include "platform/platform.h"
 #include "strudia/generator_shared.h"
+#include "unitlib/host.h"
 #include "unitlib/program.h"
 #include "unitlib/term_text.h"
 #include "unitlib/utility.h"
@@ -45,7 +45,7 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
 
 // An output that is the input file under any name (a link, "." or ".." steps) is refused.
 void RefuseOverwrite(const std::string& output, const std::string& input, std::string_view what) {
-  if (!platform::SameFile(ul::CurrentHost(), output, input)) return;
+  if (!ul::CurrentHost().SameFile(output, input)) return;
   Say("ERROR:  The output file " + output + " is the " + std::string(what) + " " + input);
   ul::Halt(-2);
 }

@@ -1,9 +1,12 @@
 // The platform held in memory, for tests: files in a map, captured console output, a fixed
-// environment. There are no links: a path names the file that its absolute, lexically normal form
-// names; "dir/name" entries make up the directories.
+// environment, programs given as functions, standard input given in advance. Paths are used as
+// given; "dir/name" entries make up the directories, besides those listed as directories.
+// There are no symbolic links.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,6 +21,19 @@ class MemoryPlatform : public Platform {
   std::string program_dir = "/opt/bin";
   std::string out;  // everything written to the standard output
   std::string err;  // everything written to the error output
+  std::set<std::string> directories;  // directories besides those that hold a file
+  std::set<std::string> unwritable;  // files that the user may not write: writes are refused
+  // Free bytes by directory: a directory has those of the nearest one at or above it, and none
+  // (they cannot be read) when no such directory is listed.
+  std::map<std::string, std::uint64_t> free_space;
+  // Programs: regular files whose run is the function, given the arguments and the setup.
+  using Program =
+      std::function<ChildResult(const std::vector<std::string>& arguments, const ChildSetup&)>;
+  std::map<std::string, Program> programs;
+  std::string input;  // what standard input still holds; it ends after that
+  // Called before a read without a time limit takes a byte: when the program waits for a key.
+  std::function<void()> before_read;
+  bool raw_input = false;
 
   IoError ReadFile(const std::string& path, std::string& data) override;
   IoError ReadRange(const std::string& path, std::uint64_t offset, std::uint64_t length,
@@ -26,15 +42,28 @@ class MemoryPlatform : public Platform {
   IoError RemoveFile(const std::string& path) override;
   bool Stat(const std::string& path, FileInfo& info) override;
   bool ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
+  IoError MakeDirectory(const std::string& path) override;
+  IoError RenameFile(const std::string& from, const std::string& to) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
+  std::optional<std::string> RealPath(const std::string& path) override;
+  std::optional<std::uint64_t> FreeSpace(const std::string& dir) override;
   std::string CurrentDirectory() override { return cwd; }
   std::string ProgramDirectory() override { return program_dir; }
   std::optional<std::string> GetEnv(const std::string& name) override;
+  ChildResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                         const ChildSetup& setup) override;
+  void BeginRawInput(std::string_view) override { raw_input = true; }
+  void EndRawInput() override { raw_input = false; }
+  bool RawInputOn() override { return raw_input; }
+  int ReadByte(int timeout_ms) override;
   void Out(std::string_view text) override { out.append(text); }
   void Err(std::string_view text) override { err.append(text); }
   void Flush() override {}
 
-  // Relative paths are taken against cwd; "." and ".." steps are taken by name.
+  // Relative paths are taken against cwd.
   std::string Absolute(const std::string& path) const;
+  // The absolute path with "." and ".." resolved and without repeated or final "/".
+  std::string Normal(const std::string& path) const;
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <algorithm>
+
 #include "platform/posix_platform.h"
 
 namespace platform {
@@ -40,12 +42,6 @@ std::vector<std::string> SettingsDirectories(Platform& platform) {
   return dirs;
 }
 
-bool SameFile(Platform& platform, const std::string& a, const std::string& b) {
-  FileInfo first, second;
-  return platform.Stat(a, first) && platform.Stat(b, second) && first.device == second.device &&
-         first.inode == second.inode;
-}
-
 std::string DirectoryOf(const std::string& path) {
   std::size_t s = path.find_last_of('/');
   if (s == std::string::npos) return ".";
@@ -55,6 +51,25 @@ std::string DirectoryOf(const std::string& path) {
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   return directory.ends_with('/') ? directory + name : directory + "/" + name;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::optional<std::string> FindEntryIgnoringCase(Platform& platform, const std::string& dir,
+                                                 const std::string& name) {
+  FileInfo info;
+  if (platform.Stat(JoinPath(dir, name), info)) return name;
+  // The listing is in byte order and holds links that lead nowhere too.
+  std::vector<std::string> names;
+  if (!platform.ListDirectory(dir, names)) return std::nullopt;
+  if (std::find(names.begin(), names.end(), name) != names.end()) return name;
+  for (std::string& entry : names)
+    if (EqualIgnoringCase(entry, name)) return std::move(entry);
+  return std::nullopt;
 }
 
 }  // namespace platform

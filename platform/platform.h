@@ -35,9 +35,27 @@ struct FileInfo {
   std::int64_t mtime = 0;  // seconds since the epoch
   std::uint32_t mode = 0;  // permission bits as the host gives them
   bool is_regular = false;  // a regular file (not a directory, FIFO, device or socket)
-  // Which file it is: names that reach one file (links followed) give the same pair.
-  std::uint64_t device = 0, inode = 0;
 };
+
+// How a child ended.
+struct ChildResult {
+  bool started = false;  // false: no child ran (error, or a Ctrl-C came first)
+  bool interrupted = false;  // a Ctrl-C was pending, so the child was not started
+  int error = 0;  // errno of a start that failed
+  int status = 0;  // the child's exit code, or 128 + the signal that ended it
+  int signal = 0;  // the signal that ended the child; 0 when it exited
+};
+
+// How a child starts, besides its argument vector.
+struct ChildSetup {
+  std::string directory;  // its working directory; empty: this process's
+  bool empty_environment = false;  // no environment at all instead of this process's
+  bool quit_too = false;  // Ctrl-\ too is the child's while it runs, as Ctrl-C always is
+};
+
+// What ReadByte gives besides a byte.
+inline constexpr int kInputEnded = -1;
+inline constexpr int kNoInputYet = -2;
 
 class Platform {
  public:
@@ -54,12 +72,42 @@ class Platform {
   // Names of the entries of a directory ("" is the current directory), "." and ".." left out,
   // in byte order. False when the directory cannot be read.
   virtual bool ListDirectory(const std::string& dir, std::vector<std::string>& names) = 0;
+  // mkdir with the permissions that the umask leaves; fails when the name exists.
+  virtual IoError MakeDirectory(const std::string& path) = 0;
+  // Renames a file, replacing a file that has the new name.
+  virtual IoError RenameFile(const std::string& from, const std::string& to) = 0;
+  // True when both paths name one existing file.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  // The absolute path with its symbolic links, "." and ".." resolved; nothing when it does not
+  // lead to something that exists.
+  virtual std::optional<std::string> RealPath(const std::string& path) = 0;
+  // The bytes free for an unprivileged user on the file system that holds the directory,
+  // counted in 64 bits; nothing when they cannot be read.
+  virtual std::optional<std::uint64_t> FreeSpace(const std::string& dir) = 0;
   virtual std::string CurrentDirectory() = 0;
   // The directory of the running program, without a trailing "/".
   virtual std::string ProgramDirectory() = 0;
 
   // Environment.
   virtual std::optional<std::string> GetEnv(const std::string& name) = 0;
+
+  // Children: the program file started with the argument vector (the first element is the name
+  // the child sees) and no shell, awaited to its end. While it runs, Ctrl-C is the child's: this
+  // process ignores it and the child starts with the default action for it.
+  virtual ChildResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                                 const ChildSetup& setup) = 0;
+
+  // Keys. Raw input: standard input without line editing and echo, a byte at a time, Ctrl-C
+  // still a signal; nothing changes when it is no terminal. The state found before the first
+  // BeginRawInput is put back by EndRawInput, at the end of the process and by an ending signal
+  // (signals.h), which then also writes leave_text to standard output.
+  virtual void BeginRawInput(std::string_view leave_text) = 0;
+  virtual void EndRawInput() = 0;
+  virtual bool RawInputOn() = 0;
+  // The next byte of standard input, waiting at most timeout_ms milliseconds (for ever when
+  // negative): kNoInputYet when the time ran out, kInputEnded at the end of the input, on an
+  // error or when a Ctrl-C cut the wait short.
+  virtual int ReadByte(int timeout_ms) = 0;
 
   // Console: standard output and error output. Texts are written as given (no formatting).
   virtual void Out(std::string_view text) = 0;
@@ -95,12 +143,16 @@ std::vector<std::string> PathEntries(std::string_view path, EmptyEntry empty);
 // Where a settings or predefined-unit file without a directory part is looked up when it is not
 // found under its name: the program's own directory, then each directory of PATH.
 std::vector<std::string> SettingsDirectories(Platform& platform);
-// Whether the two names reach one existing file: the same device and inode, links followed.
-bool SameFile(Platform& platform, const std::string& a, const std::string& b);
-
 // The directory part of a path without its final "/" ("." when it has none, "/" at the root).
 std::string DirectoryOf(const std::string& path);
 // The directory and the name joined by one "/".
 std::string JoinPath(const std::string& directory, const std::string& name);
+
+// Letters compared as equal in either case (ASCII).
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// The entry of the directory whose name is the given one ignoring case: the name itself when it
+// exists, else the first such entry in byte order; nothing when there is none.
+std::optional<std::string> FindEntryIgnoringCase(Platform& platform, const std::string& dir,
+                                                 const std::string& name);
 
 }  // namespace platform

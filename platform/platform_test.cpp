@@ -1,14 +1,20 @@
-// The platform's shared pieces: PATH splitting, the settings lookup, paths, and the POSIX file
-// calls on a scratch directory.
+// The platform's shared pieces: PATH splitting, the settings lookup, paths, the POSIX file calls
+// on a scratch directory and the same directory calls on the stand-in, children, and the
+// terminal's input.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "platform/memory_platform.h"
 #include "platform/posix.h"
@@ -107,19 +113,19 @@ TEST(Platform, SameFileComparesTheFileNotItsName) {
                {"hard", true},  {"sub/../a", true}, {"./a", true},
                {"copy", false}, {"none", false},    {"dangling", false}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SameFile(machine, dir + "/a", dir + "/" + c.other), c.same) << c.other;
-    EXPECT_EQ(SameFile(machine, dir + "/" + c.other, dir + "/a"), c.same) << c.other;
+    EXPECT_EQ(machine.SameFile(dir + "/a", dir + "/" + c.other), c.same) << c.other;
+    EXPECT_EQ(machine.SameFile(dir + "/" + c.other, dir + "/a"), c.same) << c.other;
   }
-  EXPECT_FALSE(SameFile(machine, dir + "/none", dir + "/none"));
+  EXPECT_FALSE(machine.SameFile(dir + "/none", dir + "/none"));
 
   MemoryPlatform memory;
   memory.files["/work/a"] = "text";
   memory.files["/work/copy"] = "text";
-  EXPECT_TRUE(SameFile(memory, "a", "/work/a"));
-  EXPECT_TRUE(SameFile(memory, "./a", "a"));
-  EXPECT_TRUE(SameFile(memory, "x/../a", "/work/./a"));
-  EXPECT_FALSE(SameFile(memory, "a", "copy"));
-  EXPECT_FALSE(SameFile(memory, "none", "none"));
+  EXPECT_TRUE(memory.SameFile("a", "/work/a"));
+  EXPECT_TRUE(memory.SameFile("./a", "a"));
+  EXPECT_TRUE(memory.SameFile("x/../a", "/work/./a"));
+  EXPECT_FALSE(memory.SameFile("a", "copy"));
+  EXPECT_FALSE(memory.SameFile("none", "none"));
 }
 
 // In a child process: the registered files that remain go with an ending signal, and the
@@ -145,6 +151,159 @@ TEST(Signals, AnEndingSignalRemovesTheRegisteredFilesAndEndsWithItsNumber) {
     EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
     EXPECT_FALSE(std::filesystem::exists(partial)) << signal;
     EXPECT_TRUE(std::filesystem::exists(done)) << signal;
+  }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The directory calls, the same on the running machine and on the stand-in: each step of one
+// table is run on both, below a root directory that exists and is empty.
+void CheckDirectoryCalls(Platform& p, const std::string& root,
+                         const std::function<void(const std::string&)>& forbid_writes) {
+  const std::string dir = root + "/Sub", ini = dir + "/Win.Ini";
+  EXPECT_EQ(p.MakeDirectory(dir), IoError::kNone);
+  EXPECT_EQ(p.MakeDirectory(dir), IoError::kAccessDenied);  // it exists
+  EXPECT_EQ(p.MakeDirectory(root + "/none/x"), IoError::kPathNotFound);
+  ASSERT_EQ(p.WriteFile(ini, "old", WriteMode::kReplace), IoError::kNone);
+  struct Lookup {
+    std::string dir, name;
+    std::optional<std::string> found;
+  } lookups[] = {
+      {dir, "WIN.INI", "Win.Ini"},   {dir, "Win.Ini", "Win.Ini"},         {root, "sub", "Sub"},
+      {dir, "win.in", std::nullopt}, {root + "/none", "x", std::nullopt},
+  };
+  for (const Lookup& l : lookups)
+    EXPECT_EQ(FindEntryIgnoringCase(p, l.dir, l.name), l.found) << l.dir << " " << l.name;
+  EXPECT_EQ(p.RealPath(dir + "/.././Sub//Win.Ini"), ini);
+  EXPECT_EQ(p.RealPath(dir + "/none"), std::nullopt);
+  EXPECT_EQ(p.RenameFile(ini, dir + "/win.old"), IoError::kNone);
+  EXPECT_EQ(p.RenameFile(ini, dir + "/x"), IoError::kFileNotFound);
+  EXPECT_EQ(p.RenameFile(dir + "/win.old", root + "/none/x"), IoError::kPathNotFound);
+  EXPECT_TRUE(p.SameFile(dir + "/win.old", root + "/Sub/../Sub/win.old"));
+  EXPECT_FALSE(p.SameFile(dir + "/win.old", dir));
+  EXPECT_FALSE(p.SameFile(ini, ini));  // gone
+  EXPECT_GT(p.FreeSpace(dir).value_or(0), 0u);
+  forbid_writes(dir + "/win.old");
+  EXPECT_EQ(p.WriteFile(dir + "/win.old", "new", WriteMode::kReplace), IoError::kAccessDenied);
+  std::string text;
+  EXPECT_EQ(p.ReadFile(dir + "/win.old", text), IoError::kNone);
+  EXPECT_EQ(text, "old");
+}
+
+TEST(DirectoryCalls, OnTheRunningMachine) {
+  tandol_test::ScratchDir scratch;
+  PosixPlatform machine;
+  CheckDirectoryCalls(machine, machine.RealPath(scratch.str()).value(),
+                      [](const std::string& file) { ::chmod(file.c_str(), 0444); });
+  EXPECT_EQ(machine.FreeSpace(scratch.str() + "/none"), std::nullopt);
+}
+
+TEST(DirectoryCalls, OnTheStandIn) {
+  MemoryPlatform memory;
+  memory.directories.insert("/drive");
+  memory.free_space["/"] = 1 << 20;
+  CheckDirectoryCalls(memory, "/drive",
+                      [&](const std::string& file) { memory.unwritable.insert(file); });
+  memory.free_space.clear();
+  EXPECT_EQ(memory.FreeSpace("/drive"), std::nullopt);
+}
+
+// A child in a directory of its own with no environment, ended by a signal; while it runs,
+// Ctrl-C and Ctrl-\ sent to this process are ignored (the test runs in a process of its own,
+// which a signal not ignored would end).
+TEST(Posix, ChildStartsWhereAndAsItIsToldAndItsSignalIsReported) {
+  tandol_test::ScratchDir scratch;
+  const std::string dir = scratch.str();
+  pid_t tester = ::fork();
+  ASSERT_GE(tester, 0);
+  if (tester == 0) {
+    ChildResult ended = posix::RunProgram(
+        "/bin/sh",
+        {"sh", "-c",
+         "pwd >where; /usr/bin/env -u PWD >env; kill -INT $PPID; kill -QUIT $PPID; "
+         "kill -TERM $$"},
+        {.directory = dir, .empty_environment = true, .quit_too = true});
+    ::_exit(ended.started && ended.signal == SIGTERM && ended.status == 128 + SIGTERM ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(tester, &status, 0), tester);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(tandol_test::read_file(dir + "/where"), dir + "\n");
+  EXPECT_EQ(tandol_test::read_file(dir + "/env"), "");  // the shell sets PWD itself
+  ChildResult missing = posix::RunProgram(dir + "/none", {"none"});
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(missing.error, ENOENT);
+}
+
+TEST(Posix, BytesAreReadWithATimeLimitUntilTheInputEnds) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  int saved = ::dup(STDIN_FILENO);
+  ::dup2(fds[0], STDIN_FILENO);
+  ::close(fds[0]);
+  ASSERT_EQ(::write(fds[1], "k\xE9", 2), 2);
+  EXPECT_EQ(posix::ReadByte(-1), 'k');
+  EXPECT_EQ(posix::ReadByte(0), 0xE9);
+  EXPECT_EQ(posix::ReadByte(10), kNoInputYet);
+  ::close(fds[1]);
+  EXPECT_EQ(posix::ReadByte(-1), kInputEnded);
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+}
+
+// On a pseudo-terminal in a child process: raw input is on until the child ends, and however it
+// ends (an ending signal, which ends it by that signal and writes the leave text, or a plain
+// exit) the terminal is in line mode with echo again.
+TEST(Posix, RawInputIsPutBackOnEveryWayOut) {
+  struct Case {
+    int signal;  // 0: the child just exits
+    std::string written;
+  } cases[] = {{SIGTERM, "bye"}, {SIGINT, "bye"}, {SIGHUP, "bye"}, {0, ""}};
+  for (const Case& c : cases) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(terminal, STDIN_FILENO);
+      ::dup2(terminal, STDOUT_FILENO);
+      InstallEndingHandlers(true, EndBy::kSignal);
+      posix::BeginRawInput("bye");
+      termios state{};
+      ::tcgetattr(STDIN_FILENO, &state);
+      if (!posix::RawInputOn() || (state.c_lflag & (ICANON | ECHO)) != 0) ::_exit(1);
+      if (c.signal != 0) ::raise(c.signal);
+      std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.signal;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    termios state{};
+    ASSERT_EQ(::tcgetattr(terminal, &state), 0);
+    EXPECT_EQ(state.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO)) << c.signal;
+    std::string written;
+    char buffer[64];
+    pollfd ready{master, POLLIN, 0};
+    while (::poll(&ready, 1, 100) == 1) {
+      ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      written.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(written, c.written) << c.signal;
+    ::close(terminal);
+    ::close(master);
   }
 }
 

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -274,8 +274,6 @@ bool Stat(const std::string& path, FileInfo& info) {
   info.size = static_cast<std::uint64_t>(st.st_size);
   info.mtime = st.st_mtime;
   info.mode = st.st_mode;
-  info.device = static_cast<std::uint64_t>(st.st_dev);
-  info.inode = static_cast<std::uint64_t>(st.st_ino);
   return true;
 }
 
@@ -290,6 +288,32 @@ bool ListDirectory(const std::string& dir, std::vector<std::string>& names) {
   ::closedir(d);
   std::sort(names.begin(), names.end());
   return true;
+}
+
+int MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+std::optional<std::string> RealPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& dir) {
+  struct statvfs fs;
+  if (::statvfs(dir.c_str(), &fs) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(fs.f_bavail) * static_cast<std::uint64_t>(fs.f_frsize);
 }
 
 std::string CurrentDirectory() {
@@ -323,22 +347,8 @@ std::optional<std::string> GetEnv(const std::string& name) {
   return std::string(value);
 }
 
-void WaitForKey() {
-  if (!::isatty(STDIN_FILENO)) return;
-  termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
-  char key;
-  ssize_t n = ::read(STDIN_FILENO, &key, 1);  // a key, the end of input or Ctrl-C
-  (void)n;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-
-ChildResult RunProgram(const std::string& path, const std::vector<std::string>& arguments) {
+ChildResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                       const ChildSetup& setup) {
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -347,6 +357,8 @@ ChildResult RunProgram(const std::string& path, const std::vector<std::string>& 
   ChildResult result;
   // From here until the child has ended, Ctrl-C belongs to the child.
   struct sigaction interrupt_action = SetAction(SIGINT, SIG_IGN);
+  struct sigaction quit_action {};
+  if (setup.quit_too) quit_action = SetAction(SIGQUIT, SIG_IGN);
   // The status can only be collected when children are not reaped behind our back.
   struct sigaction child_action = SetAction(SIGCHLD, SIG_DFL);
   if (InterruptPending() || EndingSignal() != 0) {
@@ -357,13 +369,21 @@ ChildResult RunProgram(const std::string& path, const std::vector<std::string>& 
     sigset_t defaults;
     sigemptyset(&defaults);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, s);
+    if (setup.quit_too) sigaddset(&defaults, SIGQUIT);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     sigset_t mask;
     sigemptyset(&mask);
     posix_spawnattr_setsigmask(&attributes, &mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!setup.directory.empty())
+      posix_spawn_file_actions_addchdir_np(&actions, setup.directory.c_str());
+    char* no_environment[] = {nullptr};
     pid_t child = 0;
-    int error = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    int error = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv.data(),
+                              setup.empty_environment ? no_environment : environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
       result.error = error;
@@ -380,13 +400,15 @@ ChildResult RunProgram(const std::string& path, const std::vector<std::string>& 
       if (waited < 0) {
         result.status = 1;  // the end could not be observed: never taken as success
       } else if (WIFSIGNALED(status)) {
-        result.status = 128 + WTERMSIG(status);
+        result.signal = WTERMSIG(status);
+        result.status = 128 + result.signal;
       } else {
         result.status = WEXITSTATUS(status);
       }
     }
   }
   ::sigaction(SIGCHLD, &child_action, nullptr);
+  if (setup.quit_too) ::sigaction(SIGQUIT, &quit_action, nullptr);
   ::sigaction(SIGINT, &interrupt_action, nullptr);
   return result;
 }

@@ -58,6 +58,16 @@ bool IsExecutable(const std::string& path);
 int TryWriteExisting(const std::string& path);
 bool Stat(const std::string& path, FileInfo& info);
 bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
+// mkdir(2) with mode 0777 (less the umask). Gives 0 or errno.
+int MakeDirectory(const std::string& path);
+// rename(2). Gives 0 or errno.
+int Rename(const std::string& from, const std::string& to);
+// Both paths lead to one existing file (one device and inode).
+bool SameFile(const std::string& a, const std::string& b);
+// realpath(3); nothing when the path does not lead to something that exists.
+std::optional<std::string> RealPath(const std::string& path);
+// statvfs(3): the blocks free for unprivileged users times the fragment size, in 64 bits.
+std::optional<std::uint64_t> FreeSpace(const std::string& dir);
 
 // The absolute current directory; empty when it cannot be determined.
 std::string CurrentDirectory();
@@ -69,18 +79,23 @@ std::optional<std::string> GetEnv(const std::string& name);
 // terminal, is at its end or the wait is cut by a signal, that counts as the key.
 void WaitForKey();
 
-// How a child ended.
-struct ChildResult {
-  bool started = false;  // false: no child ran (error, or a Ctrl-C came first)
-  bool interrupted = false;  // a Ctrl-C was pending, so the child was not started
-  int error = 0;  // errno of a start that failed
-  int status = 0;  // the child's exit code, or 128 + the signal that ended it
-};
+// Raw input and its byte reads, as Platform gives them (posix_terminal.cpp). BeginRawInput
+// also makes the ending signals (signals.h) and the end of the process put the terminal back.
+void BeginRawInput(std::string_view leave_text);
+void EndRawInput();
+bool RawInputOn();
+int ReadByte(int timeout_ms);
+
+using platform::ChildResult;
+using platform::ChildSetup;
 // Starts the program file with the argument vector (the first element is the name the child
 // sees) and waits for its end. While the child runs, Ctrl-C is the child's: the caller ignores
 // it and the child starts with the default action for it. An ending signal recorded by
 // InstallEndingFlags is passed on to the child; none is started once one has come.
-ChildResult RunProgram(const std::string& path, const std::vector<std::string>& arguments);
+// The setup gives the child's working directory, an empty environment and Ctrl-\ as the
+// child's too (ignored here, the default action there) where it asks for them.
+ChildResult RunProgram(const std::string& path, const std::vector<std::string>& arguments,
+                       const ChildSetup& setup = {});
 
 // Standard output through a buffer; the error output at once, after the buffer, so that the
 // two keep their order.

@@ -28,6 +28,14 @@ IoError PosixPlatform::RemoveFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? IoError::kNone : posix::ErrorOf(errno, path);
 }
 
+IoError PosixPlatform::MakeDirectory(const std::string& path) {
+  return posix::ErrorOf(posix::MakeDirectory(path), path);
+}
+
+IoError PosixPlatform::RenameFile(const std::string& from, const std::string& to) {
+  return posix::ErrorOf(posix::Rename(from, to), to);
+}
+
 bool PosixPlatform::Stat(const std::string& path, FileInfo& info) {
   return posix::Stat(path, info);
 }

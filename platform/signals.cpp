@@ -21,9 +21,22 @@ struct Node {
   Node* next;
 };
 std::atomic<Node*> g_files{nullptr};
+std::atomic<void (*)()> g_hook{nullptr};
+volatile sig_atomic_t g_end_by_signal = 0;
 
 extern "C" void OnEndingSignal(int signal) {
+  if (void (*hook)() = g_hook.load()) hook();
   for (Node* n = g_files.load(); n != nullptr; n = n->next) ::unlink(n->path);
+  if (g_end_by_signal) {
+    // The signal is blocked while its handler runs: with the default action back, it ends the
+    // process as soon as it is let through.
+    ::signal(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    ::raise(signal);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  }
   ::_exit(128 + signal);
 }
 
@@ -60,7 +73,8 @@ bool InterruptPending() { return g_interrupt != 0; }
 void RequestInterrupt() { g_interrupt = 1; }
 void ClearInterrupt() { g_interrupt = 0; }
 
-void InstallEndingHandlers(bool with_interrupt) {
+void InstallEndingHandlers(bool with_interrupt, EndBy end_by) {
+  g_end_by_signal = end_by == EndBy::kSignal;
   for (int s : {SIGTERM, SIGHUP, SIGPIPE}) SetAction(s, OnEndingSignal);
   if (with_interrupt) SetAction(SIGINT, OnEndingSignal);
 }
@@ -70,6 +84,8 @@ void InstallEndingFlags() {
 }
 
 int EndingSignal() { return g_ending; }
+
+void SetEndingHook(void (*hook)()) { g_hook.store(hook); }
 
 void ForwardEndingSignalsTo(int pid) { g_forward_to = pid; }
 

@@ -16,9 +16,17 @@ bool InterruptPending();
 void RequestInterrupt();
 void ClearInterrupt();
 
+// How an ending signal ends the process: with the status 128 + its number, or by the signal
+// itself (its default action), so that the parent sees which signal it was.
+enum class EndBy { kStatus, kSignal };
+
 // SIGTERM, SIGHUP and SIGPIPE, and SIGINT too when with_interrupt is set, remove the registered
-// files and end the process with 128 + the signal's number.
-void InstallEndingHandlers(bool with_interrupt);
+// files and end the process as end_by says.
+void InstallEndingHandlers(bool with_interrupt, EndBy end_by = EndBy::kStatus);
+
+// Work that an ending signal does first, before the registered files go (nullptr: none). The
+// hook must be async-signal-safe. The raw terminal input of posix.h puts the terminal back here.
+void SetEndingHook(void (*hook)());
 
 // For a program that must clean up in its main flow (it waits for children): SIGTERM, SIGHUP
 // and SIGPIPE only record the signal, which EndingSignal gives (0 while none came).

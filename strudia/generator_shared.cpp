@@ -1,5 +1,7 @@
 #include "strudia/generator_shared.h"
 
+#include <algorithm>
+
 #include "unitlib/host.h"
 #include "unitlib/utility.h"
 
@@ -34,14 +36,10 @@ std::string PlainFileName(std::string_view name) {
   return plain;
 }
 
-void InputFiles::Note(const std::string& path) {
-  ul::FileInfo info;
-  if (ul::CurrentHost().Stat(path, info)) files_.insert({info.device, info.inode});
-}
-
 bool InputFiles::Holds(const std::string& path) const {
-  ul::FileInfo info;
-  return ul::CurrentHost().Stat(path, info) && files_.count({info.device, info.inode}) > 0;
+  ul::Host& host = ul::CurrentHost();
+  return std::any_of(files_.begin(), files_.end(),
+                     [&](const std::string& file) { return host.SameFile(file, path); });
 }
 
 }  // namespace strudia

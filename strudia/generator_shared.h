@@ -5,10 +5,9 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "unitlib/term.h"
 
@@ -38,17 +37,16 @@ std::string TrimBlanks(std::string_view name);
 // replaced by "_", so that the file it names stays in the output directory.
 std::string PlainFileName(std::string_view name);
 
-// The files that a run has read, by identity (device and inode, links followed), so that an
-// output under any other name of one of them is recognised.
+// The files that a run has read, so that an output that is one of them under any name (a link,
+// "." or ".." steps: the same device and inode) is recognised.
 class InputFiles {
  public:
-  // Records an existing file; a name that reaches no file is left out.
-  void Note(const std::string& path);
+  void Note(const std::string& path) { files_.push_back(path); }
   // Whether the path reaches one of the files recorded.
   bool Holds(const std::string& path) const;
 
  private:
-  std::set<std::pair<std::uint64_t, std::uint64_t>> files_;
+  std::vector<std::string> files_;
 };
 
 }  // namespace strudia

@@ -363,4 +363,42 @@ inline RunResult run_in(const fs::path& dir, std::vector<std::string> argv) {
   return run(std::move(command));
 }
 
+// The kinds of long name chain: a selected name A.A.A..., an indexed name F(1)(1)... and an
+// attribute chain A'B'B...
+enum class NameChain { kSelected, kIndexed, kAttribute };
+inline std::string chain_kind_name(NameChain kind) {
+  return kind == NameChain::kSelected  ? "selected"
+         : kind == NameChain::kIndexed ? "indexed"
+                                       : "attribute";
+}
+
+// A procedure whose one statement assigns a name chain of `components` components, and the
+// functor that the chain repeats once per component after the first in a level-3 parse file.
+struct ChainProgram {
+  std::string source;
+  std::string functor;  // "selected_component(" ...
+};
+inline ChainProgram chain_program(NameChain kind, std::size_t components) {
+  const char* first = kind == NameChain::kIndexed ? "F" : "A";
+  const char* next = kind == NameChain::kSelected  ? ".A"
+                     : kind == NameChain::kIndexed ? "(1)"
+                                                   : "'B";
+  std::string source = "procedure P is\nbegin\n  X := ";
+  source += first;
+  for (std::size_t i = 1; i < components; ++i) source += next;
+  source += ";\nend P;\n";
+  const char* functor = kind == NameChain::kSelected  ? "selected_component("
+                        : kind == NameChain::kIndexed ? "indexed_component("
+                                                      : "attribute(";
+  return ChainProgram{std::move(source), functor};
+}
+
+// How often a text occurs in another.
+inline std::size_t count_of(std::string_view text, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
 }  // namespace tandol_test

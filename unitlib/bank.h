@@ -78,14 +78,17 @@ class Bank {
   std::optional<ul::Declaration> DeclarationOf(ul::Term node);
   bool AcceptsDeclaration(ul::Term tree);
   std::int32_t CreateEntity(ul::Term node, const ul::Declaration& d, const Ctx& ctx);
-  RunEntity* FindDeclaration(ul::Term name_path, const Ctx& ctx, bool stub, ul::Term body_key);
+  RunEntity* FindDeclaration(ul::Term name_path, const Ctx& ctx, ul::AtomId body_kind,
+                             ul::Term body_key);
+  static bool TakesBody(const RunEntity& e, ul::AtomId body_kind);
   bool ProfileMatches(const RunEntity& decl, const std::optional<ul::Term>& body_spec);
   std::optional<ul::Term> SubprogramSpecOf(ul::Term key);
   void CreateObject(ul::Term node, const Ctx& ctx, ul::Term name_path, std::int32_t id);
   void MakeCopies(EntRef source, std::int32_t parent, ul::Term parent_path);
   void Enclose(const Ctx& ctx, std::int32_t id);
   void ExportedTest(std::int32_t id, ul::AtomId cls, const Ctx& ctx);
-  void AddSrcpos(std::vector<ul::Term>& attrs, ul::Term node, ul::AtomId functor);
+  void AddSrcpos(std::vector<ul::Term>& attrs, ul::Term node, ul::AtomId functor,
+                 int depth_used = 0);
   ul::Term SubprogramKind(ul::Term spec);
   bool RegisterUnit(ul::Term key, ul::Term unit, ul::UnitInfo& info);
   ul::Term SubunitLineage(ul::Term names);

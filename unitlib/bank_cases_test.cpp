@@ -42,5 +42,26 @@ TEST(BankCaseFiles, ExpectedLibraryFilesAreValid) {
   }
 }
 
+// A name chain of a million components, parsed at level 3 and analysed: reading the parse file,
+// the walk and the name lookup go without recursion as deep as the chain.
+class ChainCase : public ::testing::TestWithParam<NameChain> {};
+
+TEST_P(ChainCase, MillionComponentNameChainIsAnalysed) {
+  ChainProgram chain = chain_program(GetParam(), 1000000);
+  ScratchDir dir;
+  write_file(dir.path() / "P.ada", chain.source);
+  ASSERT_EQ(RunProgramIn(dir.path(), "td_syntax", {"P.ada"}).status, 0);
+  RunResult run = RunProgramIn(dir.path(), "unitbank", {"P,lib"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::string library = read_file(dir.path() / "lib.PAL");
+  EXPECT_EQ(ValidateLibraryText(library), "");
+  EXPECT_NE(library.find("\r\nentity(1,subprogram,['P'],"), std::string::npos) << library;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChainCase,
+                         ::testing::Values(NameChain::kSelected, NameChain::kIndexed,
+                                           NameChain::kAttribute),
+                         [](const auto& info) { return chain_kind_name(info.param); });
+
 }  // namespace
 }  // namespace bank::testing

@@ -131,47 +131,75 @@ std::optional<EntRef> Bank::FindInScopeFirst(Term name) {
 
 bool Bank::FindInScope(Term name, const std::function<bool(EntRef)>& on_hit) {
   const Words& w = W();
+  // A name nests through the prefixes of its selected and indexed components. It is taken
+  // apart from the outside in, keeping the selectors met on the way, down to the innermost
+  // name, which resolves to one entity at most. From there each selector leads to the children
+  // of that name, depth first in their order, until on_hit accepts one.
+  std::vector<ul::AtomId> selectors;  // outermost first
+  std::optional<EntRef> base;
   Term t = name.Deref();
-  auto simple = [&](Term n) {
-    auto id = SimpleLookup(n);
-    return id && on_hit(*id);
-  };
-  if (t.Is(w.id, 1)) return simple(t.Arg(1));
-  if (t.Is(w.name, 1)) {
-    Term x = t.Arg(1).Deref();
-    if (auto n = SelectorName(x)) return simple(*n);
-    if (x.Is(w.indexed_component, 2)) {
-      Term p = x.Arg(1).Deref();
-      if (p.Is(w.prefix, 1)) return FindInScope(p.Arg(1), on_hit);
+  for (;;) {
+    if (t.Is(w.id, 1)) {
+      base = SimpleLookup(t.Arg(1));
+      break;
     }
-    if (x.Is(w.attribute, 2)) return false;
-    if (x.Is(w.selected_component, 2)) {
-      Term sel = x.Arg(2).Deref();
-      if (sel.IsAtom(w.selector)) return false;
-      Term p = x.Arg(1).Deref();
-      std::optional<Term> n = sel.Is(w.selector, 1) ? SelectorName(sel.Arg(1)) : std::nullopt;
-      if (p.Is(w.prefix, 1) && n) {
-        ul::AtomId upper = UpperAtom(*n);
-        return FindInScope(p.Arg(1), [&](EntRef q) {
-          for (EntRef c : env_.ChildrenNamed(q, upper)) {
-            if (on_hit(c)) return true;
-          }
-          return false;
-        });
+    if (t.Is(w.name, 1)) {
+      Term x = t.Arg(1).Deref();
+      if (auto n = SelectorName(x)) {
+        base = SimpleLookup(*n);
+        break;
+      }
+      if (x.Is(w.indexed_component, 2)) {
+        Term p = x.Arg(1).Deref();
+        if (p.Is(w.prefix, 1)) {
+          t = p.Arg(1).Deref();
+          continue;
+        }
+      }
+      if (x.Is(w.attribute, 2)) return false;
+      if (x.Is(w.selected_component, 2)) {
+        Term sel = x.Arg(2).Deref();
+        if (sel.IsAtom(w.selector)) return false;
+        Term p = x.Arg(1).Deref();
+        std::optional<Term> n = sel.Is(w.selector, 1) ? SelectorName(sel.Arg(1)) : std::nullopt;
+        if (p.Is(w.prefix, 1) && n) {
+          selectors.push_back(UpperAtom(*n));
+          t = p.Arg(1).Deref();
+          continue;
+        }
       }
     }
-  }
-  if (t.Is(w.expanded_name, 1)) {
-    std::vector<Term> ids = ul::ListElements(t.Arg(1));
-    if (ids.empty()) return false;
-    std::optional<EntRef> reached = SimpleLookup(IdText(ids[0]));
-    for (std::size_t i = 1; reached && i < ids.size(); ++i) {
-      std::vector<EntRef> next = env_.ChildrenNamed(*reached, UpperAtom(IdText(ids[i])));
-      reached = next.empty() ? std::nullopt : std::optional<EntRef>(next.front());
+    if (t.Is(w.expanded_name, 1)) {
+      std::vector<Term> ids = ul::ListElements(t.Arg(1));
+      if (ids.empty()) return false;
+      base = SimpleLookup(IdText(ids[0]));
+      for (std::size_t i = 1; base && i < ids.size(); ++i) {
+        std::vector<EntRef> next = env_.ChildrenNamed(*base, UpperAtom(IdText(ids[i])));
+        base = next.empty() ? std::nullopt : std::optional<EntRef>(next.front());
+      }
+      break;
     }
-    return reached && on_hit(*reached);
+    ul::WriteLine({Term::Atom("INTERNAL ERROR: "), Term::Atom("find_in_scope: "), t});
+    return false;
   }
-  ul::WriteLine({Term::Atom("INTERNAL ERROR: "), Term::Atom("find_in_scope: "), t});
+  if (!base) return false;
+  struct Step {
+    EntRef entity;
+    std::size_t applied;  // selectors, innermost first, that led to it
+  };
+  std::vector<Step> stack{{*base, 0}};
+  while (!stack.empty()) {
+    Step step = stack.back();
+    stack.pop_back();
+    if (step.applied == selectors.size()) {
+      if (on_hit(step.entity)) return true;
+      continue;
+    }
+    ul::AtomId upper = selectors[selectors.size() - 1 - step.applied];
+    std::vector<EntRef> children = env_.ChildrenNamed(step.entity, upper);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack.push_back({*it, step.applied + 1});
+  }
   return false;
 }
 

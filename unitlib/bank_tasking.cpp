@@ -151,7 +151,11 @@ void Bank::CallRecord(Term node, Term name, ul::AtomId kind, const Ctx& ctx) {
   r.kind = kind;
   r.owner = Owner(ctx);
   r.target = env_.IdTerm(*target);
-  AddSrcpos(r.attrs, node, w.aggregate);
+  // The parameters of a timed or conditional entry call are those of its entry call, never an
+  // aggregate of its else or delay alternative; the depth still counts from the call node.
+  if (kind == w.timed_entry_call || kind == w.conditional_entry_call)
+    AddSrcpos(r.attrs, node.Arg(1), w.aggregate, 1);
+  else AddSrcpos(r.attrs, node, w.aggregate);
   if (kind == w.timed_entry_call) AddSrcpos(r.attrs, node, w.delay_stmt);
   model_.AddCall(std::move(r));
 }

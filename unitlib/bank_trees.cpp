@@ -267,14 +267,15 @@ std::optional<Term> FindSubterm(const KeyedTrees& trees, Term root, int max_dept
   return std::nullopt;
 }
 
-std::optional<Term> NodeSrcpos(const KeyedTrees& trees, Term node, ul::AtomId functor) {
+std::optional<Term> NodeSrcpos(const KeyedTrees& trees, Term node, ul::AtomId functor,
+                               int depth_used) {
   const Words& w = W();
   std::optional<Term> found;
   if (functor == w.aggregate || functor == w.delay_stmt) {
-    found = FindSubterm(trees, node, 7, [&](Term t) { return t.Is(functor, 2); });
+    found = FindSubterm(trees, node, 7 - depth_used, [&](Term t) { return t.Is(functor, 2); });
     if (found) found = found->Arg(2).Deref();
   } else {
-    found = FindSubterm(trees, node, 5, [&](Term t) {
+    found = FindSubterm(trees, node, 5 - depth_used, [&](Term t) {
       return t.Functor() == functor && t.Arity() >= 1 && t.Arg(t.Arity()).Deref().Is(w.srcpos, 3);
     });
     if (found) found = found->Arg(found->Arity()).Deref();

@@ -82,7 +82,9 @@ std::optional<ul::Term> FindSubterm(const KeyedTrees& trees, ul::Term t, int max
                                     const std::function<bool(ul::Term)>& hit);
 
 // The position of a node's functor-word part: srcpos(O, L, N) or nullopt (see node_srcpos).
-std::optional<ul::Term> NodeSrcpos(const KeyedTrees& trees, ul::Term node, ul::AtomId functor);
+// depth_used: how far below the node whose depth limit counts the search starts.
+std::optional<ul::Term> NodeSrcpos(const KeyedTrees& trees, ul::Term node, ul::AtomId functor,
+                                   int depth_used = 0);
 
 // Whether two subprogram specifications have the same profile as far as the library cares:
 // positions and numeric literals are ignored, names are compared ignoring case, and a simple

@@ -239,8 +239,9 @@ void Bank::ExportedTest(std::int32_t id, ul::AtomId cls, const Ctx& ctx) {
   if (exported) model_.AddExported(id);
 }
 
-void Bank::AddSrcpos(std::vector<Term>& attrs, Term node, ul::AtomId functor) {
-  if (auto pos = NodeSrcpos(trees_, node, functor)) SrcposAttribute(attrs, *pos, functor);
+void Bank::AddSrcpos(std::vector<Term>& attrs, Term node, ul::AtomId functor, int depth_used) {
+  if (auto pos = NodeSrcpos(trees_, node, functor, depth_used))
+    SrcposAttribute(attrs, *pos, functor);
 }
 
 void Bank::SrcposAttribute(std::vector<Term>& attrs, Term pos, ul::AtomId functor) {
@@ -264,7 +265,7 @@ std::int32_t Bank::CreateEntity(Term node, const ul::Declaration& d, const Ctx& 
   };
 
   if (kind == w.package_b || kind == w.task_b || kind == w.subprogram_b || kind == w.b_stub) {
-    if (RunEntity* decl = FindDeclaration(name_path, ctx, kind == w.b_stub, key)) {
+    if (RunEntity* decl = FindDeclaration(name_path, ctx, kind, key)) {
       model_.MergeBody(*decl, Pair(kind, key), kind == w.b_stub);
       return decl->id;
     }
@@ -434,8 +435,31 @@ void Bank::MakeCopies(EntRef source, std::int32_t parent, Term parent_path) {
 
 // ---- Bodies ---------------------------------------------------------------------------------
 
-RunEntity* Bank::FindDeclaration(Term name_path, const Ctx& ctx, bool stub, Term body_key) {
+// Whether an entity of this class can be completed by a body of the kind: a package body
+// completes a package or generic package, a task body a task or task type, a subprogram body a
+// subprogram, generic subprogram or instantiation (a library unit may replace one), and a stub
+// any of these. Renamings, objects, types and the rest never take a body.
+bool Bank::TakesBody(const RunEntity& e, ul::AtomId body_kind) {
   const Words& w = W();
+  bool generic_package = false;
+  if (e.cls == w.generic) {
+    auto kind = PairValue(e.attrs, w.subprogram_kind);
+    generic_package = kind && kind->IsAtom(w.package);
+  }
+  bool package = e.cls == w.package || (e.cls == w.generic && generic_package);
+  bool task = e.cls == w.task || e.cls == w.task_type;
+  bool subprogram =
+      e.cls == w.subprogram || e.cls == w.instantiation || (e.cls == w.generic && !generic_package);
+  if (body_kind == w.package_b) return package;
+  if (body_kind == w.task_b) return task;
+  if (body_kind == w.subprogram_b) return subprogram;
+  return package || task || subprogram;  // a stub
+}
+
+RunEntity* Bank::FindDeclaration(Term name_path, const Ctx& ctx, ul::AtomId body_kind,
+                                 Term body_key) {
+  const Words& w = W();
+  bool stub = body_kind == w.b_stub;
   ul::AtomId upper = UpperAtom(HeadOf(name_path));
   std::vector<std::int32_t> candidates;
   Term parent = HeadOf(ctx.ids);
@@ -452,7 +476,8 @@ RunEntity* Bank::FindDeclaration(Term name_path, const Ctx& ctx, bool stub, Term
   bool body_spec_sought = false;
   for (std::int32_t id : candidates) {
     RunEntity* e = model_.Entity(id);
-    if (e == nullptr || !NamesListEqual(e->name_path, name_path)) continue;
+    if (e == nullptr || !TakesBody(*e, body_kind) || !NamesListEqual(e->name_path, name_path))
+      continue;
     if (e->cls == w.subprogram) {
       if (!body_spec_sought) {
         body_spec = SubprogramSpecOf(body_key);
