@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include <string>
 #include <vector>
 
 namespace td {
@@ -105,6 +106,11 @@ class PosixHost final : public Host {
   bool Write(int file, std::string_view data) override { return WriteAll(file, data); }
   bool Close(int file) override { return ::close(file) == 0 || errno == EINTR; }
   void Remove(const std::string& path) override { ::unlink(path.c_str()); }
+  std::string FileIdentity(const std::string& path) override {
+    struct stat st;
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &st) != 0) return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  }
 
   std::string CurrentDirectory() override {
     std::vector<char> buf(4096);
