@@ -58,6 +58,7 @@ function(tandol_tests testbin lib)
       add_dependencies(${testbin} ${p})
     endif()
   endforeach()
-  gtest_discover_tests(${testbin} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Listed when the tests run, so that a new case folder needs no rebuild to be seen.
+  gtest_discover_tests(${testbin} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
 endfunction()
 

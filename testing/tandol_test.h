@@ -80,6 +80,7 @@ struct RunResult {
 // reaches whatever it starts in turn, and never the test.
 struct Command {
   std::vector<std::string> argv;  // argv[0]: a path, or a name looked up along PATH
+  fs::path program;  // when set, the file started in place of argv[0], which is then just a name
   fs::path dir;  // where it runs; empty for the test's own directory
   fs::path input = "/dev/null";  // what its standard input reads
   std::vector<std::string> env;  // NAME=VALUE, in place of an inherited NAME
@@ -116,9 +117,11 @@ class Child {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setpgroup(&attributes, 0);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    int error = command_.argv.empty()
-                    ? EINVAL
-                    : posix_spawnp(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data());
+    int error =
+        command_.argv.empty()
+            ? EINVAL
+            : posix_spawnp(&pid_, command_.program.empty() ? argp[0] : command_.program.c_str(),
+                           &actions, &attributes, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(out[1]);
