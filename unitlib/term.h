@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -235,5 +236,22 @@ struct HeapUsage {
   std::uint64_t free_bytes;  // allocated but not yet used
 };
 HeapUsage TermHeapUsage();
+
+// A point in the term heap and the symbol table. Release() drops every term and symbol made
+// since, so that a driver that runs a program many times in one process (a fuzz target) keeps
+// its memory flat. Only sound when nothing made after the mark is used again: every cache
+// that interns or builds on first use must have been filled before the mark.
+class TermSpaceMark {
+ public:
+  TermSpaceMark();
+  ~TermSpaceMark();
+  TermSpaceMark(const TermSpaceMark&) = delete;
+  TermSpaceMark& operator=(const TermSpaceMark&) = delete;
+  void Release();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace ul
