@@ -65,10 +65,12 @@ class Symbols {
     std::size_t entries, blocks, block_left;
     char* block_next;
   };
+  std::uint64_t releases() const { return releases_; }
   Mark MarkNow() const { return {entries_.size(), blocks_.size(), block_left_, block_next_}; }
   // Forgets every symbol added after the mark; the index is rebuilt at the size it needs.
   void ReleaseTo(const Mark& m) {
     if (entries_.size() <= m.entries) return;
+    ++releases_;
     entries_.resize(m.entries);
     blocks_.resize(m.blocks);
     block_next_ = m.block_next;
@@ -183,6 +185,7 @@ class Symbols {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* block_next_ = nullptr;
   std::size_t block_left_ = 0;
+  std::uint64_t releases_ = 0;
 };
 
 Symbols& SymbolTable() {
@@ -332,6 +335,8 @@ int CompareTop(std::uint64_t a, std::uint64_t b) {
 
 AtomId Intern(std::string_view text) { return SymbolTable().Add(text); }
 std::string_view SymbolText(AtomId id) { return SymbolTable().Text(id); }
+
+std::uint64_t SymbolReleases() { return SymbolTable().releases(); }
 
 Term Term::Float(double v) {
   std::uint64_t* c = TheHeap().Alloc(1);

@@ -42,6 +42,9 @@ inline constexpr AtomId kOff = 10;  // off
 AtomId Intern(std::string_view text);
 // The text of a symbol id. The view stays valid for the whole run.
 std::string_view SymbolText(AtomId id);
+// How often symbols were given back (TermSpaceMark::Release): a cache keyed by symbol ids
+// starts afresh when this changes, since a released id may come back for another text.
+std::uint64_t SymbolReleases();
 
 class Term {
  public:

@@ -31,6 +31,18 @@ TEST(TermTest, ReleasingToAMarkKeepsOlderTermsAndSymbols) {
   }
 }
 
+// An id given back comes again for another text: what the writer worked out for the old text
+// (that it needs no quotes) must not stick to the new one.
+TEST(TermTest, ASymbolIdReleasedAndReusedIsWrittenByItsNewText) {
+  TermSpaceMark mark;
+  const Term bare = Term::Atom("plain_after_mark");
+  EXPECT_EQ(WriteQuoted(bare), "plain_after_mark");
+  mark.Release();
+  const Term quoted = Term::Atom("needs quotes");
+  ASSERT_EQ(quoted.Symbol(), bare.Symbol());
+  EXPECT_EQ(WriteQuoted(quoted), "'needs quotes'");
+}
+
 TEST(TermTest, UnifyBindsAndFailureLeavesNothingBound) {
   Term x = Term::NewVar(), y = Term::NewVar();
   Term a = Term::Struct("f", {x, A("b"), y});
