@@ -1,5 +1,5 @@
 // unitbank run in memory for the fuzz targets, and a parse file that td_syntax writes for a
-// small Ada program (the warm-up input and a parse file for the command-line target).
+// small Ada program (the warm-up input, and a parse file for the command-line target).
 #pragma once
 
 #include <string>
@@ -55,10 +55,10 @@ package body P is
 end P;
 )";
 
-// The parse file of kWarmUpSource at detail level 3.
-inline std::string WarmUpParseFile() {
+// The parse file that td_syntax writes for the Ada source at detail level 3.
+inline std::string ParseFileOf(const std::string& source) {
   td::MemoryHost host;
-  host.files["P.ADA"] = kWarmUpSource;
+  host.files["P.ADA"] = source;
   host.Run({"P.ADA"});
   return host.files["P.par"];
 }

@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ul::MemoryHost host;
   fuzz::PrepareBankHost(host);
-  host.files["/work/x.par"] = fuzz::WarmUpParseFile();
+  host.files["/work/x.par"] = fuzz::ParseFileOf(fuzz::kWarmUpSource);
   fuzz::RunUnitbank(host, "x,lib");
   fuzz::ReleaseTermSpace();  // marks the term space with the caches filled
   return 0;

@@ -5,8 +5,9 @@
 
 namespace {
 
+// Small, so that the time goes to the command line and the argument file.
 const std::string& GoodParseFile() {
-  static const std::string text = fuzz::WarmUpParseFile();
+  static const std::string text = fuzz::ParseFileOf("package P is procedure Q; end P;\n");
   return text;
 }
 
@@ -15,8 +16,9 @@ const std::string& GoodParseFile() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ul::MemoryHost host;
   fuzz::PrepareBankHost(host);
-  host.files["/work/P.par"] = GoodParseFile();
+  host.files["/work/P.par"] = fuzz::ParseFileOf(fuzz::kWarmUpSource);
   fuzz::RunUnitbank(host, "P,lib");
+  GoodParseFile();
   fuzz::ReleaseTermSpace();  // marks the term space with the caches filled
   return 0;
 }
