@@ -54,8 +54,8 @@ bool output_is_an_input(System& system, const RunSettings& settings) {
   const std::string& input = settings.input_name;
   if (!input.starts_with('@')) return is_output(input);
   const std::string list_path = input.substr(1);
-  std::string list;
   if (is_output(list_path)) return true;
+  std::string list;
   if (!system.read_file(list_path, list)) return false;
   for (std::size_t i = 0; i < list.size();) {
     while (i < list.size() && is_blank(list[i])) ++i;
