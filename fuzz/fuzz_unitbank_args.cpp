@@ -1,15 +1,13 @@
 // unitbank's command tail (a comma argument list) and its argument-file reader, in memory,
-// beside one good parse file. No input file is ever changed, whatever the fields name.
+// beside one parse file. No input file is ever changed, whatever the fields name.
 #include "fuzz/args_support.h"
 #include "fuzz/bank_support.h"
 
 namespace {
 
-// Small, so that the time goes to the command line and the argument file.
-const std::string& GoodParseFile() {
-  static const std::string text = fuzz::ParseFileOf("package P is procedure Q; end P;\n");
-  return text;
-}
+// A header and no unit, so that the time goes to the command line and the argument file, which
+// may list it many times (the walk has a target of its own).
+const std::string kGoodParseFile = "ada_file('P','/src/P.ada','P.ada').\r\n";
 
 }  // namespace
 
@@ -18,7 +16,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::PrepareBankHost(host);
   host.files["/work/P.par"] = fuzz::ParseFileOf(fuzz::kWarmUpSource);
   fuzz::RunUnitbank(host, "P,lib");
-  GoodParseFile();
   fuzz::ReleaseTermSpace();  // marks the term space with the caches filled
   return 0;
 }
@@ -30,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     ul::MemoryHost host;
     fuzz::PrepareBankHost(host);
-    host.files["/work/P.par"] = GoodParseFile();
+    host.files["/work/P.par"] = kGoodParseFile;
     host.files["/work/list"] = input.list;
     const std::map<std::string, std::string> inputs = host.files;
     const int status = fuzz::RunUnitbank(host, tail);
