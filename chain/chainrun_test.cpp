@@ -175,7 +175,7 @@ struct OutputCase {
   bool accepted;
 };
 
-TEST(ChainrunCommandLine, OutputCheckDeletesOnlyRegularFilesAndNeverTruncatesThroughLinks) {
+TEST(ChainrunCommandLine, OutputCheckChangesNothingAndNeverWritesThroughLinks) {
   const OutputCase cases[] = {
       {"old.bde", [](const Sandbox& s) { write_file(s.work / "old.bde", "old"); }, true},
       {"new.bde", [](const Sandbox&) {}, true},
@@ -202,9 +202,10 @@ TEST(ChainrunCommandLine, OutputCheckDeletesOnlyRegularFilesAndNeverTruncatesThr
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.err, "");
       ASSERT_FALSE(sandbox.invocations().empty());
-      // Gone before the first child starts.
-      EXPECT_FALSE(sandbox.invocations()[0].has_file_ending("/" + c.name));
-      EXPECT_FALSE(fs::exists(sandbox.work / c.name));
+      // An existing output stays as it was for the generator to replace; none is made.
+      EXPECT_EQ(sandbox.invocations()[0].has_file_ending("/" + c.name), !before.empty());
+      EXPECT_EQ(listing(sandbox.work), before);
+      if (!before.empty()) { EXPECT_EQ(read_file(sandbox.work / c.name), "old"); }
     } else {
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err, "chainrun: Cannot write to specified output file\n");
@@ -217,6 +218,90 @@ TEST(ChainrunCommandLine, OutputCheckDeletesOnlyRegularFilesAndNeverTruncatesThr
   fs::create_symlink("target.bde", sandbox.work / "link.bde");
   sandbox.run({"a.ada", "link.bde"});
   EXPECT_EQ(read_file(sandbox.work / "target.bde"), "target");
+}
+
+// An output that is the same file as something the chain reads would be destroyed by the
+// generator: refused before any child starts, whatever name or link reaches the file.
+TEST(ChainrunCommandLine, AnOutputThatIsAnInputIsRefused) {
+  const std::vector<std::string> cases[] = {
+      {"b.ada", "b.ada"},
+      {"b.ada", "./b.ada"},
+      {"blink.ada", "b.ada"},
+      {"hard.ada", "b.ada"},
+      {"@list", "list"},
+      {"@list", "src/c.ada"},
+      {"@list", "b.ada"},
+      {"-i=my.ini", "a.ada", "my.ini"},
+      {"-z=my.zom", "a.ada", "my.zom"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(joined(arguments));
+    Sandbox sandbox;
+    write_file(sandbox.work / "a.ada", "package A is end A;");
+    write_file(sandbox.work / "b.ada", "package B is end B;");
+    fs::create_directory(sandbox.work / "src");
+    write_file(sandbox.work / "src/c.ada", "package C is end C;");
+    write_file(sandbox.work / "list", "a.ada  src/c.ada\nb.ada\n");
+    write_file(sandbox.work / "my.ini", "ini.");
+    write_file(sandbox.work / "my.zom", "zoom.");
+    fs::create_symlink("b.ada", sandbox.work / "blink.ada");
+    fs::create_hard_link(sandbox.work / "b.ada", sandbox.work / "hard.ada");
+    RunResult result = sandbox.run(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "chainrun: Cannot write to specified output file\n");
+    EXPECT_TRUE(sandbox.invocations().empty());
+    EXPECT_TRUE(listing(sandbox.temp).empty());
+    EXPECT_EQ(read_file(sandbox.work / "b.ada"), "package B is end B;");
+    EXPECT_EQ(read_file(sandbox.work / "src/c.ada"), "package C is end C;");
+    EXPECT_EQ(read_file(sandbox.work / "list"), "a.ada  src/c.ada\nb.ada\n");
+    EXPECT_EQ(read_file(sandbox.work / "my.ini"), "ini.");
+  }
+  // The swapped command line: the output names an Ada source, the input a missing file.
+  Sandbox sandbox;
+  write_file(sandbox.work / "c.ada", "package C is end C;");
+  EXPECT_EQ(sandbox.run({"out.bde", "c.ada"}).status, 0);
+  EXPECT_EQ(read_file(sandbox.work / "c.ada"), "package C is end C;");
+}
+
+// A comma inside a field of a comma argument list would split it into fields (flags, an ini
+// file) that the user never gave.
+TEST(ChainrunCommandLine, NamesHoldingACommaAreRefusedBeforeAnyChild) {
+  struct CommaCase {
+    std::vector<std::string> arguments;
+    std::string temp;  // TEMP, relative to the sandbox; "" for its own temp/
+    std::string message;
+  };
+  const CommaCase cases[] = {
+      {{"a.ada", "out,t,i=evil.ini"},
+       "",
+       "chainrun: The output file name holds a comma: out,t,i=evil.ini\n"},
+      {{"-i=a,b.ini", "a.ada"}, "", "chainrun: The ini file name holds a comma: a,b.ini\n"},
+      {{"-z=a,b.zom", "a.ada"}, "", "chainrun: The zoom file name holds a comma: a,b.zom\n"},
+      {{"a.ada", "out.bde"},
+       "scratch/a,b",
+       "chainrun: The temporary directory holds a comma: {ROOT}/scratch/a,b/\n"},
+  };
+  for (const CommaCase& c : cases) {
+    SCOPED_TRACE(joined(c.arguments));
+    Sandbox sandbox;
+    write_file(sandbox.work / "a,b.ini", "ini.");
+    write_file(sandbox.work / "a,b.zom", "zoom.");
+    if (!c.temp.empty()) {
+      fs::create_directories(sandbox.root() / c.temp);
+      sandbox.env["TEMP"] = (sandbox.root() / c.temp).string();
+    }
+    std::vector<std::string> before = listing(sandbox.work);
+    RunResult result = sandbox.run(c.arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, expand(c.message, sandbox));
+    EXPECT_TRUE(sandbox.invocations().empty());
+    EXPECT_EQ(listing(sandbox.work), before);
+    if (!c.temp.empty()) { EXPECT_TRUE(listing(sandbox.root() / c.temp).empty()); }
+  }
+  // With -r the temporary directory is not used, so a comma in it does not matter.
+  Sandbox sandbox;
+  sandbox.env["TEMP"] = "/no/such,dir";
+  EXPECT_EQ(sandbox.run({"-r", "a.ada"}).status, 0);
 }
 
 // ---------------------------------------------------------------- temporary names

@@ -12,6 +12,14 @@ const char* const usage_line =
     "usage: chainrun [-i=ini_file] [-v] [-c] [-w] [-u] [-n] [-s] [-f] [@]input_file "
     "[output_file]";
 
+// The comma argument lists of the children cannot carry a comma inside a field: a name that
+// holds one is refused (with a message naming it) before any child starts.
+bool refuse_comma(System& system, const std::string& name, const std::string& what) {
+  if (name.find(',') == std::string::npos) return false;
+  report_error(system, "chainrun: " + what + " holds a comma: " + name);
+  return true;
+}
+
 // -i= and -z=: the field is the option without its dash; the named file must exist.
 // Returns 0 or the exit status of the stop.
 int read_file_option(System& system, const std::string& option, const char* kind,
@@ -20,7 +28,10 @@ int read_file_option(System& system, const std::string& option, const char* kind
     report_error(system, usage_line);
     return exit_bad_command_line;
   }
-  if (!system.file_exists(option.substr(3))) {
+  const std::string name = option.substr(3);
+  if (refuse_comma(system, name, std::string("The ") + kind + " file name"))
+    return exit_bad_command_line;
+  if (!system.file_exists(name)) {
     report_error(system, std::string("chainrun: Cannot access specified ") + kind + " file");
     return exit_bad_command_line;
   }
@@ -28,13 +39,43 @@ int read_file_option(System& system, const std::string& option, const char* kind
   return 0;
 }
 
-// The output check: the output name must be writable. It is then deleted, so that no file of
-// that name is left from an earlier run. Only a regular file is ever opened or deleted, and an
-// existing one is opened without truncating it and without following a symbolic link.
-bool check_output(System& system, const std::string& name) {
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Whether the output is the same file as one the chain reads: the input, or the argument file
+// and every name it lists (td_syntax reads them), or the ini or zoom file.
+bool output_is_an_input(System& system, const RunSettings& settings) {
+  const std::optional<FileIdentity> output = system.file_identity(settings.output_name);
+  if (!output) return false;
+  auto is_output = [&](const std::string& path) { return system.file_identity(path) == output; };
+  for (const std::string* field : {&settings.ini_field, &settings.zoom_field})
+    if (!field->empty() && is_output(field->substr(2))) return true;
+  const std::string& input = settings.input_name;
+  if (!input.starts_with('@')) return is_output(input);
+  const std::string list_path = input.substr(1);
+  if (is_output(list_path)) return true;
+  std::string list;
+  if (!system.read_file(list_path, list)) return false;
+  for (std::size_t i = 0; i < list.size();) {
+    while (i < list.size() && is_blank(list[i])) ++i;
+    std::size_t start = i;
+    while (i < list.size() && !is_blank(list[i])) ++i;
+    if (i > start && is_output(list.substr(start, i - start))) return true;
+  }
+  return false;
+}
+
+// The output check changes nothing: a missing output must be creatable (it is created and
+// removed again), an existing one must be a regular file that opens for writing without being
+// truncated or followed as a link; it stays in place for the generator to replace. An output
+// that is also an input is refused.
+bool check_output(System& system, const RunSettings& settings) {
+  const std::string& name = settings.output_name;
   switch (system.path_kind(name)) {
     case PathKind::missing: return system.create_exclusive(name) == 0 && system.remove_file(name);
-    case PathKind::regular: return system.try_write_existing(name) == 0 && system.remove_file(name);
+    case PathKind::regular:
+      return !output_is_an_input(system, settings) && system.try_write_existing(name) == 0;
     case PathKind::other: break;
   }
   return false;
@@ -97,7 +138,10 @@ int read_command_line(const std::vector<std::string>& arguments, System& system,
   }
   settings.input_name = arguments[next];
   if (next + 1 < arguments.size()) settings.output_name = arguments[next + 1];
-  if (!settings.output_name.empty() && !check_output(system, settings.output_name)) {
+  if (settings.output_name.empty()) return 0;
+  if (refuse_comma(system, settings.output_name, "The output file name"))
+    return exit_bad_command_line;
+  if (!check_output(system, settings)) {
     report_error(system, "chainrun: Cannot write to specified output file");
     return exit_bad_command_line;
   }
@@ -106,6 +150,8 @@ int read_command_line(const std::vector<std::string>& arguments, System& system,
 
 int make_temporary_names(System& system, RunSettings& settings) {
   settings.temp_prefix = temporary_prefix(system, settings.keep_temporaries);
+  if (refuse_comma(system, settings.temp_prefix, "The temporary directory"))
+    return exit_bad_command_line;
   std::string name = unique_name_base(system.process_id());
   const std::string first_characters = name.substr(2, 1) + "abcdefghijklmnopqrstuvwxyz";
   int error = EEXIST;

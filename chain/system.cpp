@@ -43,6 +43,12 @@ PathKind HostSystem::path_kind(const std::string& path) {
 
 bool HostSystem::file_exists(const std::string& path) { return posix::Exists(path); }
 
+std::optional<FileIdentity> HostSystem::file_identity(const std::string& path) {
+  const auto id = posix::IdOf(path);
+  if (!id) return std::nullopt;
+  return FileIdentity{id->device, id->inode};
+}
+
 bool HostSystem::is_executable(const std::string& path) { return posix::IsExecutable(path); }
 
 int HostSystem::create_exclusive(const std::string& path) {

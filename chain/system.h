@@ -13,6 +13,13 @@ namespace chain {
 // What lies at a path, without following a final symbolic link.
 enum class PathKind { missing, regular, other };
 
+// What tells one file apart from every other: two paths name the same file when both give the
+// same identity.
+struct FileIdentity {
+  unsigned long long device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // The end of a child program.
 struct ChildResult {
   bool started = false;  // false: no child ran (error, or a Ctrl-C came first)
@@ -50,6 +57,8 @@ class System {
   virtual PathKind path_kind(const std::string& path) = 0;
   // True when something exists under the name (links followed).
   virtual bool file_exists(const std::string& path) = 0;
+  // The identity of the file under the name (links followed); nothing when none exists.
+  virtual std::optional<FileIdentity> file_identity(const std::string& path) = 0;
   // True for a regular file that may be executed (links followed).
   virtual bool is_executable(const std::string& path) = 0;
   // Creates an empty file that must not exist yet, never through a symbolic link.
@@ -84,6 +93,7 @@ class HostSystem : public System {
   int ending_signal() override;
   PathKind path_kind(const std::string& path) override;
   bool file_exists(const std::string& path) override;
+  std::optional<FileIdentity> file_identity(const std::string& path) override;
   bool is_executable(const std::string& path) override;
   int create_exclusive(const std::string& path) override;
   int try_write_existing(const std::string& path) override;

@@ -50,6 +50,10 @@ class PosixHost final : public Host {
     return ::close(file) == 0 || errno == EINTR;
   }
   void Remove(const std::string& path) override { ::unlink(path.c_str()); }
+  std::string FileIdentity(const std::string& path) override {
+    const auto id = platform::posix::IdOf(path);
+    return id ? std::to_string(id->device) + ":" + std::to_string(id->inode) : std::string();
+  }
   std::string CurrentDirectory() override { return platform::posix::CurrentDirectory(); }
 
  private:

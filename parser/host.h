@@ -33,6 +33,9 @@ class Host {
   // Closes the file; false when the close reports an error (data may be lost).
   virtual bool Close(int file) = 0;
   virtual void Remove(const std::string& path) = 0;
+  // What tells the file at the path apart from every other (links followed): two paths name
+  // the same file when both give the same text. Empty when nothing exists there.
+  virtual std::string FileIdentity(const std::string& path) = 0;
   // The absolute current directory; empty when it cannot be determined.
   virtual std::string CurrentDirectory() = 0;
 };

@@ -17,6 +17,7 @@ class MemoryHost final : public Host {
   std::string out;  // standard output
   std::string err;  // error output
   std::string cwd = "/work";
+  std::map<std::string, std::string> links;  // path -> the file it names, as a symbolic link
   int writesBeforeFailure = -1;  // Write calls that succeed before every further one fails
   std::string interruptOn;  // Ctrl-C counts as pressed when the console shows this
   bool failClose = false;
@@ -37,7 +38,7 @@ class MemoryHost final : public Host {
   void WriteErr(std::string_view text) override { err.append(text); }
 
   bool ReadFile(const std::string& path, std::string& data) override {
-    auto f = files.find(path);
+    auto f = files.find(Resolve(path));
     if (f == files.end()) return false;
     data = f->second;
     return true;
@@ -49,7 +50,7 @@ class MemoryHost final : public Host {
   }
   int CreateOrTruncate(const std::string& path) override {
     if (path.empty()) return -1;
-    return Open(path);
+    return Open(Resolve(path));
   }
   bool Write(int file, std::string_view data) override {
     if (writesBeforeFailure >= 0 && writesBeforeFailure-- == 0) writesBeforeFailure = -2;
@@ -62,6 +63,10 @@ class MemoryHost final : public Host {
     return !failClose;
   }
   void Remove(const std::string& path) override { files.erase(path); }
+  std::string FileIdentity(const std::string& path) override {
+    std::string target = Resolve(path);
+    return files.count(target) != 0 ? target : std::string();
+  }
   std::string CurrentDirectory() override { return cwd; }
 
   // Runs td_syntax with these arguments (the program name is added).
@@ -73,6 +78,10 @@ class MemoryHost final : public Host {
   }
 
  private:
+  std::string Resolve(const std::string& path) const {
+    auto link = links.find(path);
+    return link != links.end() ? link->second : path;
+  }
   int Open(const std::string& path) {
     files[path].clear();
     handles_.push_back(path);

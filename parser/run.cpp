@@ -116,6 +116,19 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Calls use(name) for every white-space-separated name of an argument file, in file order.
+template <typename Use>
+void ForEachListedName(const std::string& list, Use use) {
+  std::size_t i = 0;
+  while (i < list.size()) {
+    while (i < list.size() && IsBlank(list[i])) ++i;
+    std::size_t start = i;
+    while (i < list.size() && !IsBlank(list[i])) ++i;
+    if (i == start) break;
+    use(list.substr(start, i - start));
+  }
+}
+
 // Every name of the argument file, in file order, into the same directory.
 void ProcessArgumentFile(const std::string& path, const std::string& dir) {
   Host& host = TheHost();
@@ -125,16 +138,29 @@ void ProcessArgumentFile(const std::string& path, const std::string& dir) {
     CheckInterrupt();
     Fatal("Can't open argument file: %s", path.c_str());
   }
-  std::size_t i = 0;
-  while (i < list.size()) {
-    while (i < list.size() && IsBlank(list[i])) ++i;
-    std::size_t start = i;
-    while (i < list.size() && !IsBlank(list[i])) ++i;
-    if (i == start) break;
+  ForEachListedName(list, [&](const std::string& name) {
     CheckInterrupt();
     if (r.verbose != 0) host.WriteOut("\n");
-    ProcessFile(list.substr(start, i - start), dir);
-  }
+    ProcessFile(name, dir);
+  });
+}
+
+// Creating the report file empties it, so it must not be one of the run's inputs: the Ada
+// file, or the argument file and every name it lists. Compared as files, so that another
+// spelling or a link is caught too.
+void RefuseReportOverInput(const std::string& adafile) {
+  Host& host = TheHost();
+  const std::string report = host.FileIdentity(r.reportPath);
+  if (report.empty() || adafile.find_first_of("*?") != std::string::npos) return;
+  auto refuse_if_report = [&](const std::string& input) {
+    if (host.FileIdentity(input) == report)
+      Fatal("Report file %s is the input file %s", r.reportPath.c_str(), input.c_str());
+  };
+  if (adafile[0] != '@') return refuse_if_report(adafile);
+  const std::string path = adafile.substr(1);
+  refuse_if_report(path);
+  std::string list;
+  if (host.ReadFile(path, list)) ForEachListedName(list, refuse_if_report);
 }
 
 // Options, adafile and directory; the adafile argument's index.
@@ -174,6 +200,7 @@ void Run(int argc, const char* const* argv) {
   InitWriter();
   ResetScanner();
   if (r.hasReport) {
+    RefuseReportOverInput(adafile);
     r.reportFile = host.CreateOrTruncate(r.reportPath);
     if (r.reportFile < 0) {
       CheckInterrupt();

@@ -172,6 +172,15 @@ TEST_F(RunTest, FailuresBeforeTheFirstInput) {
   }
 }
 
+TEST_F(RunTest, AReportFileThatIsAnInputIsRefusedBeforeItIsCreated) {
+  host.files = {{"LIST", "A.ADA B.ADA"}, {"A.ADA", kPackage}, {"B.ADA", kPackage}};
+  host.links["R"] = "B.ADA";
+  EXPECT_EQ(host.Run({"-r=R", "@LIST"}), kStatusFailed);
+  EXPECT_EQ(host.err, "Report file R is the input file B.ADA\n");
+  EXPECT_EQ(host.files["B.ADA"], kPackage);
+  EXPECT_EQ(host.files.count("A.par"), 0u);
+}
+
 TEST_F(RunTest, AParseFileThatCannotBeWrittenIsDeletedAndNotListed) {
   host.files = {{"LIST", "A.ADA B.ADA"}, {"A.ADA", kPackage}, {"B.ADA", kPackage}};
   host.writesBeforeFailure = 2;  // A.par and its report line
@@ -287,6 +296,39 @@ TEST_F(ProgramTest, FilesThatCannotBeOpenedOrCreated) {
   EXPECT_EQ(o.status, 254);
   EXPECT_NE(o.out.find("Can't open input file: P.ADA\0junk\n"s), std::string::npos);
   EXPECT_FALSE(Exists("P.par"));
+}
+
+// A report file that is one of the inputs would be emptied by its creation: refused first,
+// whatever spelling or link names it.
+TEST_F(ProgramTest, AReportFileThatIsAnInputIsRefusedAndTheInputKept) {
+  Write("x.ada", kPackage);
+  Write("sub/y.ada", kPackage);
+  fs::create_symlink("x.ada", dir / "link.ada");
+  Write("LIST", "sub/y.ada\nx.ada\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;  // the input that the report file names
+  };
+  const Case cases[] = {
+      {{"-r=x.ada", "x.ada"}, "x.ada"},        {{"-r=./x.ada", "x.ada"}, "x.ada"},
+      {{"-r=link.ada", "x.ada"}, "x.ada"},     {{"-r=x.ada", "link.ada"}, "link.ada"},
+      {{"-r=sub/../x.ada", "@LIST"}, "x.ada"}, {{"-r=LIST", "@LIST"}, "LIST"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    RunResult o = Run(c.args);
+    EXPECT_EQ(o.status, 254);
+    EXPECT_EQ(o.err, "Report file " + c.args[0].substr(3) + " is the input file " + c.input + "\n");
+    EXPECT_EQ(o.out.find("Creating report file"), std::string::npos);
+    EXPECT_EQ(Read("x.ada"), kPackage);
+    EXPECT_EQ(Read("sub/y.ada"), kPackage);
+    EXPECT_EQ(Read("LIST"), "sub/y.ada\nx.ada\n");
+    EXPECT_FALSE(Exists("x.par") || Exists("y.par"));
+  }
+  // A report file that is no input is emptied as before.
+  Write("R", "old");
+  EXPECT_EQ(Run({"-r=R", "@LIST"}).status, 0);
+  EXPECT_EQ(Read("R"), "y.par\r\nx.par\r\n");
 }
 
 TEST_F(ProgramTest, BinaryJunkNeverCrashes) {

@@ -62,6 +62,11 @@ bool ListDirectory(const std::string& dir, std::vector<std::string>& names);
 int MakeDirectory(const std::string& path);
 // rename(2). Gives 0 or errno.
 int Rename(const std::string& from, const std::string& to);
+// The device and inode of the file a path leads to (links followed); nothing when there is none.
+struct FileId {
+  std::uint64_t device = 0, inode = 0;
+};
+std::optional<FileId> IdOf(const std::string& path);
 // Both paths lead to one existing file (one device and inode).
 bool SameFile(const std::string& a, const std::string& b);
 // realpath(3); nothing when the path does not lead to something that exists.

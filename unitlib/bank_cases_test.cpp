@@ -32,6 +32,27 @@ TEST(BankCaseFiles, FailedRunKeepsTheOldLibraryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }
 
+// A line of the argument file that holds a control character names no file: it gets the
+// file-not-found message and is passed over, and no such name reaches the library file.
+TEST(BankCaseFiles, ArgumentFileLinesWithControlCharactersNameNoFile) {
+  using namespace std::string_literals;
+  ScratchDir dir;
+  write_file(dir.path() / "p.ada", "package P is end P;\n");
+  ASSERT_EQ(RunProgramIn(dir.path(), "td_syntax", {"p.ada"}).status, 0);
+  write_file(dir.path() / "list", "p.par\0.par\r\np\t.par\np.par\x1b[2J\np.par\n"s);
+  RunResult run = RunProgramIn(dir.path(), "unitbank", {"@list,lib.PAL,"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string not_found = "\r\n\r\nERR 1001 File not found\r\n";
+  EXPECT_EQ(run.err, not_found + not_found + not_found);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  std::string library = read_file(dir.path() / "lib.PAL");
+  EXPECT_EQ(library.find_first_of("\0\t\x1b"s), std::string::npos);
+  const std::string info = "parse_file_info(";
+  std::size_t first = library.find(info);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(library.find(info, first + 1), std::string::npos);
+}
+
 // Every expected library file is itself a valid library file.
 TEST(BankCaseFiles, ExpectedLibraryFilesAreValid) {
   for (const auto& entry : fs::directory_iterator(kCases)) {

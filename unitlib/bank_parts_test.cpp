@@ -42,6 +42,18 @@ TEST(BankTrees, FindSubtermIsShallowestThenLeftmostAndRefsAddNoDepth) {
   EXPECT_FALSE(FindSubterm(trees, T("f(ref(key(m,9)),ref(key(m,2)))"), 20, is_hit));
 }
 
+// A name's upper-case form is remembered by its symbol id; an id given back and reused for
+// another name must not answer with the old name's form.
+TEST(BankTrees, UpperAtomOfAReleasedAndReusedIdIsOfItsNewText) {
+  ul::TermSpaceMark mark;
+  const ul::AtomId first = ul::Intern("first_after_mark");
+  EXPECT_EQ(ul::SymbolText(UpperAtom(first)), "FIRST_AFTER_MARK");
+  mark.Release();
+  const ul::AtomId second = ul::Intern("second_after_mark");
+  ASSERT_EQ(second, first);
+  EXPECT_EQ(ul::SymbolText(UpperAtom(second)), "SECOND_AFTER_MARK");
+}
+
 TEST(BankTrees, NodeSrcposTakesTheRightPart) {
   KeyedTrees trees;
   Term node =

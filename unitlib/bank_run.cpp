@@ -20,6 +20,12 @@ void Say(std::string_view a, std::string_view b = {}) {
   ul::WriteLine(std::string(a) + std::string(b));
 }
 
+bool HoldsControlCharacter(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
 }  // namespace
 
 Bank::Bank() = default;
@@ -85,7 +91,14 @@ bool Bank::ProcessParseArgument(const std::string& parse_arg) {
     }
     ul::Stream in = ul::OpenFile(arg_file, ul::OpenMode::kRead);
     while (auto line = ul::ReadLine(in)) {
-      if (!line->empty()) AnalyzeParseFile(ul::DefaultExtension(*line, kParseExtension));
+      if (line->empty()) continue;
+      // No file is named with a control character (a NUL would even cut the name short on the
+      // way to the disk): such a line names no file, and is not echoed to the terminal.
+      if (HoldsControlCharacter(*line)) {
+        ul::WriteErrorMessage(ul::FileErrorText(ul::IoError::kFileNotFound));
+        continue;
+      }
+      AnalyzeParseFile(ul::DefaultExtension(*line, kParseExtension));
     }
     ul::close_file(in);
     return true;

@@ -300,6 +300,11 @@ Term ReversedNames(Term expanded_name) {
 
 ul::AtomId UpperAtom(ul::AtomId name) {
   static std::unordered_map<ul::AtomId, ul::AtomId> cache;
+  static std::uint64_t releases = 0;
+  if (releases != ul::SymbolReleases()) {
+    cache.clear();
+    releases = ul::SymbolReleases();
+  }
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   ul::AtomId up = ul::Intern(ul::UpperText(ul::SymbolText(name)));

@@ -20,6 +20,16 @@ std::string FileErrorText(IoError e) {
   }
 }
 
+void WriteErrorMessage(std::string_view message) {
+  Host& host = CurrentHost();
+  host.Flush();
+  std::string text(kLineEnd);
+  text.append(kLineEnd);
+  text.append(message);
+  text.append(kLineEnd);
+  host.Err(text);
+}
+
 void FileError(IoError e) { throw ProgramExit(3, FileErrorText(e)); }
 
 void RunTimeError(std::string_view message) { throw ProgramExit(2, std::string(message)); }
@@ -57,14 +67,7 @@ int RunProgram(int argc, char** argv, const std::function<bool(const std::string
     status = 2;
     message = "Out of memory for terms and facts";
   }
-  if (!message.empty()) {
-    host.Flush();
-    std::string text(kLineEnd);
-    text.append(kLineEnd);
-    text.append(message);
-    text.append(kLineEnd);
-    host.Err(text);
-  }
+  if (!message.empty()) WriteErrorMessage(message);
   host.Flush();
   return status;
 }

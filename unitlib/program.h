@@ -34,6 +34,9 @@ class ProgramExit : public std::exception {
 
 // The message of a file error, e.g. "ERR 1001 File not found".
 std::string FileErrorText(IoError e);
+// Writes a message on the error output as an ending program does (two line ends, the message,
+// a line end), after the standard output written so far.
+void WriteErrorMessage(std::string_view message);
 // Ends the program on a file error: status 3 with the file-error message.
 [[noreturn]] void FileError(IoError e);
 // Ends the program on another run-time error: status 2 with the message.

@@ -41,7 +41,7 @@ constexpr std::uint64_t kVar = 0, kAtomTag = 1, kIntTag = 2, kFloatTag = 3, kStr
 class Symbols {
  public:
   Symbols() {
-    slots_.assign(std::size_t{1} << 12, 0);
+    slots_.assign(kInitialSlots, 0);
     for (const char* s : {"[]", ",", ".", "end_of_file", ":-", "{}", "-", "", "true", "on", "off"})
       Add(s);
   }
@@ -61,12 +61,33 @@ class Symbols {
 
   std::string_view Text(AtomId id) const { return entries_[id].text; }
 
+  struct Mark {
+    std::size_t entries, blocks, block_left;
+    char* block_next;
+  };
+  std::uint64_t releases() const { return releases_; }
+  Mark MarkNow() const { return {entries_.size(), blocks_.size(), block_left_, block_next_}; }
+  // Forgets every symbol added after the mark; the index is rebuilt at the size it needs.
+  void ReleaseTo(const Mark& m) {
+    if (entries_.size() <= m.entries) return;
+    ++releases_;
+    entries_.resize(m.entries);
+    blocks_.resize(m.blocks);
+    block_next_ = m.block_next;
+    block_left_ = m.block_left;
+    std::size_t size = kInitialSlots;
+    while (entries_.size() * 2 > size) size *= 2;
+    slots_.assign(size, 0);
+    Reindex();
+  }
+
  private:
   struct Entry {
     std::string_view text;
     std::uint64_t hash;
   };
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+  static constexpr std::size_t kInitialSlots = std::size_t{1} << 12;
 
   // Eight bytes at a time, mixed by multiplication (the length is mixed in first).
   static std::uint64_t Hash(std::string_view s) {
@@ -145,14 +166,18 @@ class Symbols {
   }
 
   void Grow() {
-    std::vector<std::uint32_t> slots(slots_.size() * 2, 0);
-    std::size_t mask = slots.size() - 1;
+    slots_.assign(slots_.size() * 2, 0);
+    Reindex();
+  }
+
+  // Puts every entry into the empty index.
+  void Reindex() {
+    std::size_t mask = slots_.size() - 1;
     for (AtomId id = 0; id < entries_.size(); ++id) {
       std::size_t i = entries_[id].hash & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = id + 1;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = id + 1;
     }
-    slots_.swap(slots);
   }
 
   std::vector<Entry> entries_;  // by id
@@ -160,6 +185,7 @@ class Symbols {
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* block_next_ = nullptr;
   std::size_t block_left_ = 0;
+  std::uint64_t releases_ = 0;
 };
 
 Symbols& SymbolTable() {
@@ -201,6 +227,19 @@ struct Heap {
     return chunk ? static_cast<std::uint64_t>(next - (chunk + 1)) : 0;
   }
   std::uint64_t used_words() const { return retired_words + used_in_chunk(); }
+
+  // Frees the chunks begun after the one current at the mark and makes its words free again.
+  void ReleaseTo(std::uint64_t* mark_chunk, std::uint64_t* mark_next, std::size_t mark_left,
+                 std::uint64_t mark_retired) {
+    while (chunk != mark_chunk) {
+      std::uint64_t* before = reinterpret_cast<std::uint64_t*>(chunk[0]);
+      delete[] chunk;
+      chunk = before;
+    }
+    next = mark_next;
+    left = mark_left;
+    retired_words = mark_retired;
+  }
 };
 
 constinit Heap g_heap;
@@ -296,6 +335,8 @@ int CompareTop(std::uint64_t a, std::uint64_t b) {
 
 AtomId Intern(std::string_view text) { return SymbolTable().Add(text); }
 std::string_view SymbolText(AtomId id) { return SymbolTable().Text(id); }
+
+std::uint64_t SymbolReleases() { return SymbolTable().releases(); }
 
 Term Term::Float(double v) {
   std::uint64_t* c = TheHeap().Alloc(1);
@@ -572,6 +613,26 @@ Term Copy(Term t, bool* ground) {
 
 void SortKeepDuplicates(std::vector<Term>& terms) {
   std::stable_sort(terms.begin(), terms.end(), [](Term a, Term b) { return Compare(a, b) < 0; });
+}
+
+struct TermSpaceMark::State {
+  Symbols::Mark symbols;
+  std::uint64_t* chunk;
+  std::uint64_t* next;
+  std::size_t left;
+  std::uint64_t retired;
+};
+
+TermSpaceMark::TermSpaceMark() : state_(new State) {
+  const Heap& h = TheHeap();
+  *state_ = {SymbolTable().MarkNow(), h.chunk, h.next, h.left, h.retired_words};
+}
+
+TermSpaceMark::~TermSpaceMark() = default;
+
+void TermSpaceMark::Release() {
+  TheHeap().ReleaseTo(state_->chunk, state_->next, state_->left, state_->retired);
+  SymbolTable().ReleaseTo(state_->symbols);
 }
 
 HeapUsage TermHeapUsage() {

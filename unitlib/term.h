@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ inline constexpr AtomId kOff = 10;  // off
 AtomId Intern(std::string_view text);
 // The text of a symbol id. The view stays valid for the whole run.
 std::string_view SymbolText(AtomId id);
+// How often symbols were given back (TermSpaceMark::Release): a cache keyed by symbol ids
+// starts afresh when this changes, since a released id may come back for another text.
+std::uint64_t SymbolReleases();
 
 class Term {
  public:
@@ -235,5 +239,22 @@ struct HeapUsage {
   std::uint64_t free_bytes;  // allocated but not yet used
 };
 HeapUsage TermHeapUsage();
+
+// A point in the term heap and the symbol table. Release() drops every term and symbol made
+// since, so that a driver that runs a program many times in one process (a fuzz target) keeps
+// its memory flat. Only sound when nothing made after the mark is used again: every cache
+// that interns or builds on first use must have been filled before the mark.
+class TermSpaceMark {
+ public:
+  TermSpaceMark();
+  ~TermSpaceMark();
+  TermSpaceMark(const TermSpaceMark&) = delete;
+  TermSpaceMark& operator=(const TermSpaceMark&) = delete;
+  void Release();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace ul

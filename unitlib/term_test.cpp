@@ -10,6 +10,39 @@ namespace {
 
 Term T(std::string_view text) { return ParseTerm(text); }
 
+// Releasing to a mark gives back what was made after it (more than a chunk of the heap and a
+// block of symbol text, so that both are freed) and keeps everything made before it.
+TEST(TermTest, ReleasingToAMarkKeepsOlderTermsAndSymbols) {
+  Term old = T("old_term(first, [1, 2.5, 'it''s'], X)");
+  const std::string old_text = WriteQuoted(old);
+  const AtomId old_id = Intern("old_term");
+  TermSpaceMark mark;
+  const std::uint64_t used = TermHeapUsage().used_bytes;
+  const AtomId first_new = Intern("made after the mark");
+  for (int i = 0; i < 3; ++i) {
+    for (int n = 0; n < 20000; ++n) Intern("symbol " + std::to_string(n) + std::string(40, 'x'));
+    std::vector<Term> many(300000, Term::Int(i));
+    Term::List(many);
+    mark.Release();
+    EXPECT_EQ(TermHeapUsage().used_bytes, used);
+    EXPECT_EQ(Intern("old_term"), old_id);
+    EXPECT_EQ(WriteQuoted(old), old_text);
+    EXPECT_EQ(Intern("made after the mark"), first_new) << "the first id after the mark again";
+  }
+}
+
+// An id given back comes again for another text: what the writer worked out for the old text
+// (that it needs no quotes) must not stick to the new one.
+TEST(TermTest, ASymbolIdReleasedAndReusedIsWrittenByItsNewText) {
+  TermSpaceMark mark;
+  const Term bare = Term::Atom("plain_after_mark");
+  EXPECT_EQ(WriteQuoted(bare), "plain_after_mark");
+  mark.Release();
+  const Term quoted = Term::Atom("needs quotes");
+  ASSERT_EQ(quoted.Symbol(), bare.Symbol());
+  EXPECT_EQ(WriteQuoted(quoted), "'needs quotes'");
+}
+
 TEST(TermTest, UnifyBindsAndFailureLeavesNothingBound) {
   Term x = Term::NewVar(), y = Term::NewVar();
   Term a = Term::Struct("f", {x, A("b"), y});

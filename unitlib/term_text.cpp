@@ -847,6 +847,11 @@ void AppendQuoted(std::string& out, std::string_view text, char q) {
 // AtomNeedsNoQuotes, worked out once per atom.
 bool BareAtom(AtomId id) {
   static std::vector<std::int8_t> known;  // -1: not yet worked out
+  static std::uint64_t releases = 0;
+  if (releases != SymbolReleases()) {
+    known.clear();
+    releases = SymbolReleases();
+  }
   if (id >= known.size()) known.resize(std::max<std::size_t>(id + 1, known.size() * 2), -1);
   if (known[id] < 0) known[id] = AtomNeedsNoQuotes(SymbolText(id)) ? 1 : 0;
   return known[id] == 1;

@@ -1,0 +1,34 @@
+// Helpers shared by the fuzz targets: the input as text, a property that must hold, and the
+// release of the term space between inputs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "unitlib/term.h"
+
+namespace fuzz {
+
+inline std::string Text(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A property that every input must keep; a broken one ends the target as a crash does, so that
+// libFuzzer keeps the input.
+inline void Require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+// Gives back the terms and symbols that the input made: the first call marks the term space
+// (after any warm-up that fills the programs' caches), each later call releases to the mark.
+inline void ReleaseTermSpace() {
+  static ul::TermSpaceMark* mark = new ul::TermSpaceMark();  // reachable to the end: no leak
+  mark->Release();
+}
+
+}  // namespace fuzz
