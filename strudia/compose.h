@@ -30,21 +30,25 @@ class Composer {
   bool ComposeSystem();
 
   // The tree of items placed side by side at depth 1 of a diagram of (kind, name), and the ids
-  // that got a diagram of their own, in tree order.
+  // that got a diagram of their own, in tree order. The diagram attributes go to the group
+  // attributes of a nest tree, else after the attributes of the root's record.
   struct Composed {
     ul::Term tree;
     std::vector<ul::Term> expanded;
   };
-  Composed Compose(const std::vector<ul::Term>& items, ul::Term kind, ul::Term name);
+  Composed Compose(const std::vector<ul::Term>& items, ul::Term kind, ul::Term name,
+                   const std::vector<ul::Term>& diagram_attrs = {});
 
   // The ids of the nodes that are nobody's child, in node order.
   std::vector<ul::Term> Roots() const;
 
  private:
-  ul::Term ComposeOne(ul::Term id, ul::Term kind, ul::Term name, std::vector<ul::Term>& expanded);
-  // The node's record and own-diagram decision; gives its reference term.
+  ul::Term ComposeOne(ul::Term id, ul::Term kind, ul::Term name, std::vector<ul::Term>& expanded,
+                      const std::vector<ul::Term>& root_attrs);
+  // The node's record (extra: attributes added last) and own-diagram decision; gives its
+  // reference term.
   ul::Term NodeRecord(ul::Term id, std::int32_t depth, ul::Term kind, ul::Term name,
-                      std::vector<ul::Term>& expanded);
+                      std::vector<ul::Term>& expanded, const std::vector<ul::Term>& extra);
   std::vector<ul::Term> ShownChildren(ul::Term id, const Settings::KindList* exported,
                                       const Settings::KindList* hidden) const;
   std::vector<ul::Term> ChildrenToCompose(ul::Term id, std::int32_t depth, ul::Term kind,
@@ -52,8 +56,6 @@ class Composer {
   bool HasOwnDiagram(ul::Term id, std::int32_t depth, ul::Term kind, ul::Term name) const;
   void AddSourceLinks(ul::Term id, ul::Term attrs);
   ul::Term SourceOfModule(ul::Term module);
-  ul::Term EntityAttrs(ul::Term id) const;
-  void AddDiagramAttribute(ul::Term tree, ul::Term attribute);
   bool Generate(ul::Term tree, const std::string& file);
   bool WriteDiagram(ul::Term tree, const std::string& file);
   void Reset();

@@ -66,6 +66,9 @@ class NodeModel {
   ul::Term NodeInfo(ul::Term id) const;
   // The class of an entity (an atom); invalid for a tasking record or an unknown id.
   ul::Term ClassOf(ul::Term id) const;
+  // The attribute list of an entity's first entity fact (a stored term: read it, never bind
+  // it); invalid for an id without one.
+  ul::Term EntityAttrsOf(ul::Term id) const;
   // Whether exported(Id) holds.
   bool IsExported(ul::Term id) const { return Has(exported_, id); }
   // Whether Id is a select record, or any tasking record (select, accept, delay, terminate).
@@ -84,7 +87,7 @@ class NodeModel {
   std::unordered_map<Key, std::vector<ul::Term>> children_;
   std::unordered_map<Key, ul::Term> parent_;
   std::unordered_map<Key, std::vector<CallArc>> arcs_;
-  std::unordered_map<Key, ul::Term> info_, classes_;
+  std::unordered_map<Key, ul::Term> info_, classes_, entity_attrs_;
   std::unordered_map<Key, int> selects_, records_, exported_;
   std::vector<ul::Term> nodes_;
 };

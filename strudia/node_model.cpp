@@ -222,6 +222,7 @@ void NodeModel::Build(ul::FactStore& store) {
   });
   store.ForEach(ul::Intern("entity"), 4, [&](Term e) {
     classes_.emplace(KeyOf(e.Arg(1)), e.Arg(2).Deref());
+    entity_attrs_.emplace(KeyOf(e.Arg(1)), e.Arg(4));
     return true;
   });
   store.ForEach(ul::Intern("exported"), 1, [&](Term e) {
@@ -275,5 +276,6 @@ const std::vector<CallArc>& NodeModel::CallArcsFrom(Term owner) const {
 }
 Term NodeModel::NodeInfo(Term id) const { return Found(info_, id); }
 Term NodeModel::ClassOf(Term id) const { return Found(classes_, id); }
+Term NodeModel::EntityAttrsOf(Term id) const { return Found(entity_attrs_, id); }
 
 }  // namespace strudia
