@@ -125,13 +125,15 @@ Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expa
   std::vector<Frame> stack;
   std::unordered_set<std::uint64_t> on_path;
   const std::vector<Term> none;
+  depth_limit_ = settings_.DepthLimit(kind, name);
+  expand_level_ = settings_.ExpandLevel(kind, name);
   Term result;
   // Makes the node's record; a node with children becomes a frame, a leaf a finished tree.
   auto enter = [&](Term x, std::int32_t depth) -> Term {
     std::vector<Term> children = ChildrenToCompose(x, depth, kind, name);
     std::erase_if(children,
                   [&](Term c) { return KeyOf(c) == KeyOf(x) || on_path.count(KeyOf(c)) != 0; });
-    Term ref = NodeRecord(x, depth, kind, name, expanded, stack.empty() ? root_attrs : none);
+    Term ref = NodeRecord(x, depth, kind, expanded, stack.empty() ? root_attrs : none);
     if (children.empty()) return ref;
     on_path.insert(KeyOf(x));
     stack.push_back({KeyOf(x), ref, depth, std::move(children), 0, {}});
@@ -160,8 +162,7 @@ Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expa
 std::vector<Term> Composer::ChildrenToCompose(Term id, std::int32_t depth, Term kind,
                                               Term name) const {
   if (model_.IsTaskingRecord(id)) return ShownChildren(id, nullptr, nullptr);
-  std::optional<double> limit = settings_.DepthLimit(kind, name);
-  if (limit && depth >= *limit) return {};
+  if (depth_limit_ && depth >= *depth_limit_) return {};
   if (!IsUnitClass(model_.ClassOf(id))) return {};
   Term type, unit_name;
   NodeTypeAndId(model_, id, type, unit_name);
@@ -188,8 +189,8 @@ std::vector<Term> Composer::ShownChildren(Term id, const Settings::KindList* exp
   return shown;
 }
 
-bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind, Term name) const {
-  std::optional<double> n = settings_.ExpandLevel(kind, name);
+bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind) const {
+  const std::optional<double>& n = expand_level_;
   if (!n || *n != depth) return false;
   if (!IsKind(kind, "system") && *n <= 1) return false;
   if (!IsUnitClass(model_.ClassOf(id))) return false;
@@ -200,12 +201,12 @@ bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind, Term name) 
   return !ShownChildren(id, &exported, &hidden).empty();
 }
 
-Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, Term name,
-                          std::vector<Term>& expanded, const std::vector<Term>& extra) {
+Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, std::vector<Term>& expanded,
+                          const std::vector<Term>& extra) {
   Term attrs = ul::new_attribute_list();
   if (model_.IsExported(id)) ul::add_attribute(attrs, A("exported"));
   if (depth == 1 && !IsKind(kind, "system")) AddSourceLinks(id, attrs);
-  if (HasOwnDiagram(id, depth, kind, name)) {
+  if (HasOwnDiagram(id, depth, kind)) {
     if (std::optional<std::string> file = names_.NameFor(store_, id)) {
       ul::add_attribute(attrs, Link("expand", A(*file)));
       expanded.push_back(id);
@@ -272,7 +273,7 @@ bool Composer::Generate(Term tree, const std::string& file) {
 bool Composer::WriteDiagram(Term tree, const std::string& file) {
   std::string path = output_dir_ + file;
   ul::WriteLine("Generating " + path + ":");
-  std::string text;
+  std::string& text = file_text_;  // kept across diagrams, so that its room is reused
   if (!LayoutDiagram(store_, model_, tree, text)) return false;
   // The top-level file and a file written before in this run are replaced; a nested diagram's
   // file is new, so that no file of the directory is ever overwritten.

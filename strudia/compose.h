@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,13 +48,13 @@ class Composer {
                       const std::vector<ul::Term>& root_attrs);
   // The node's record (extra: attributes added last) and own-diagram decision; gives its
   // reference term.
-  ul::Term NodeRecord(ul::Term id, std::int32_t depth, ul::Term kind, ul::Term name,
+  ul::Term NodeRecord(ul::Term id, std::int32_t depth, ul::Term kind,
                       std::vector<ul::Term>& expanded, const std::vector<ul::Term>& extra);
   std::vector<ul::Term> ShownChildren(ul::Term id, const Settings::KindList* exported,
                                       const Settings::KindList* hidden) const;
   std::vector<ul::Term> ChildrenToCompose(ul::Term id, std::int32_t depth, ul::Term kind,
                                           ul::Term name) const;
-  bool HasOwnDiagram(ul::Term id, std::int32_t depth, ul::Term kind, ul::Term name) const;
+  bool HasOwnDiagram(ul::Term id, std::int32_t depth, ul::Term kind) const;
   void AddSourceLinks(ul::Term id, ul::Term attrs);
   ul::Term SourceOfModule(ul::Term module);
   bool Generate(ul::Term tree, const std::string& file);
@@ -67,6 +68,9 @@ class Composer {
   Generator generate_;
   std::string output_dir_;
   std::string top_level_;
+  // The depth limit and expansion level of the diagram being composed.
+  std::optional<double> depth_limit_, expand_level_;
+  std::string file_text_;
   bool sources_read_ = false;
   std::unordered_map<std::uint64_t, ul::Term> sources_;  // module -> source file
 };

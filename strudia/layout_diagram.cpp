@@ -310,9 +310,8 @@ int SymbolCode(ul::AtomId kind) {
 long Whole(double v) { return static_cast<long>(v); }
 
 // The file text of a located diagram; false when a node has a kind without a symbol.
-bool WriteDiagram(ul::FactStore& store, const NodeModel& model, const Diagram& d, const Arranged& a,
+bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, const Arranged& a,
                   const Mapping& m, std::string& out) {
-  RunIndex& index = RunIndex::For(store);
   bde7::Writer w(out);
   w.Header(d.parent_path);
   // Nodes depth first in tree order, each with the number of the node whose interior holds it.
@@ -425,7 +424,7 @@ bool LayoutDiagram(ul::FactStore& store, const NodeModel& model, ul::Term tree,
   ul::WriteLine("Numbering nodes and parents ...");
   ul::WriteLine("Mapping to logical coordinate space ...");
   ul::WriteLine("Writing diagram file ...");
-  return WriteDiagram(store, model, d, layout->arranged, layout->mapping, file_text);
+  return WriteDiagram(index, model, d, layout->arranged, layout->mapping, file_text);
 }
 
 }  // namespace strudia
