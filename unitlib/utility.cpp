@@ -522,7 +522,7 @@ void ConsultText(FactStore& store, std::string_view text) {
   for (;;) {
     Term t = r.Next();
     if (t.IsAtom(atoms::kEndOfFile)) return;
-    store.AddBack(t);
+    store.AddBackFresh(t);
   }
 }
 
