@@ -86,8 +86,9 @@ const TextSize& LabelSize(Term label) {
 
 // The first property(parent_path, File) of an attribute list (a stored term, only read).
 std::optional<std::string> ParentPathOf(Term attrs) {
-  for (Term a : ul::ListElements(attrs))
-    if (a.Is(kProperty, 2) && a.Arg(1).IsAtom(kParentPath)) return ul::TextOf(a.Arg(2));
+  for (Term l = attrs.Deref(); l.IsList(); l = l.Tail().Deref())
+    if (Term a = l.Head(); a.Is(kProperty, 2) && a.Arg(1).IsAtom(kParentPath))
+      return ul::TextOf(a.Arg(2));
   return std::nullopt;
 }
 
@@ -95,6 +96,7 @@ std::optional<std::string> ParentPathOf(Term attrs) {
 bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& d) {
   static const ul::AtomId sub = ul::Intern("sub"), nest = ul::Intern("nest");
   std::vector<std::pair<Term, int>> stack{{tree, 0}};
+  std::vector<Term> trees;  // the items of one group, its room reused
   d.composed.emplace_back();
   while (!stack.empty()) {
     auto [t, index] = stack.back();
@@ -151,7 +153,8 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       d.nodes.push_back(std::move(n));
     }
     if (d.composed[index].form == ComposedElement::kLeaf) continue;
-    std::vector<Term> trees = ul::ListElements(group.Arg(1));
+    trees.clear();
+    for (Term l = group.Arg(1).Deref(); l.IsList(); l = l.Tail().Deref()) trees.push_back(l.Head());
     std::size_t first = d.composed.size();
     for (std::size_t k = 0; k < trees.size(); ++k) {
       d.composed.emplace_back();
@@ -275,8 +278,8 @@ std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternat
                                      ul::Intern("aggregate"),   ul::Intern("delay_stmt"),
                                      ul::Intern("alternative")};
   std::vector<std::string> lines;
-  for (Term a : ul::ListElements(attrs)) {
-    a = a.Deref();
+  for (Term l = attrs.Deref(); l.IsList(); l = l.Tail().Deref()) {
+    Term a = l.Head().Deref();
     if (!a.Is(kSrcpos, 5) || !a.Arg(1).IsAtom()) continue;
     ul::AtomId kind = a.Arg(1).Symbol();
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) continue;
