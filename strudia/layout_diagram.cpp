@@ -220,6 +220,17 @@ class RunIndex {
     return it == source_of_.end() ? nullptr : &it->second;
   }
 
+  // The whole source file of a module (path is its SourceOf), found by the module itself after
+  // the first look-up.
+  const std::string& ModuleContent(Term module, const std::string& path) {
+    std::uint64_t key = module.Deref().bits();
+    auto it = module_content_.find(key);
+    if (it != module_content_.end()) return *it->second;
+    const std::string& content = Content(path);
+    module_content_.emplace(key, &content);
+    return content;
+  }
+
   // The whole file; a file that cannot be read ends the run with the file error.
   const std::string& Content(const std::string& path) {
     auto it = content_.find(path);
@@ -268,6 +279,7 @@ class RunIndex {
   std::unordered_map<std::uint64_t, Term> records_, calls_;
   std::unordered_map<std::uint64_t, std::string> source_of_;
   std::unordered_map<std::string, std::string> content_;
+  std::unordered_map<std::uint64_t, const std::string*> module_content_;
 };
 
 // The lines of the text regions among attrs; *alternative tells whether one is a select
@@ -288,7 +300,7 @@ std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternat
     if (source == nullptr || !offset.IsInt() || !length.IsInt() || offset.AsInt() < 0 ||
         length.AsInt() < 0)
       continue;
-    const std::string& content = index.Content(*source);
+    const std::string& content = index.ModuleContent(a.Arg(2), *source);
     std::size_t from =
         std::min<std::size_t>(static_cast<std::size_t>(offset.AsInt()), content.size());
     std::string_view text =
