@@ -18,7 +18,12 @@ namespace {
 
 std::uint64_t KeyOf(Term t) { return t.Deref().bits(); }
 
-bool IsKind(Term t, std::string_view word) { return t.Deref().IsAtom(ul::Intern(word)); }
+// Words that composition uses for every node, interned once.
+const ul::AtomId kSystem = ul::Intern("system");
+const ul::AtomId kExported = ul::Intern("exported");
+const ul::AtomId kDnode = ul::Intern("dnode");
+
+bool IsSystem(Term kind) { return kind.Deref().IsAtom(kSystem); }
 
 // The module M of the first (functor, key(M, _)) pair of an attribute list, or invalid.
 Term KeyModule(Term attrs, std::string_view functor) {
@@ -192,7 +197,7 @@ std::vector<Term> Composer::ShownChildren(Term id, const Settings::KindList* exp
 bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind) const {
   const std::optional<double>& n = expand_level_;
   if (!n || *n != depth) return false;
-  if (!IsKind(kind, "system") && *n <= 1) return false;
+  if (!IsSystem(kind) && *n <= 1) return false;
   if (!IsUnitClass(model_.ClassOf(id))) return false;
   Term type, unit_name;
   NodeTypeAndId(model_, id, type, unit_name);
@@ -204,8 +209,8 @@ bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind) const {
 Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, std::vector<Term>& expanded,
                           const std::vector<Term>& extra) {
   Term attrs = ul::new_attribute_list();
-  if (model_.IsExported(id)) ul::add_attribute(attrs, A("exported"));
-  if (depth == 1 && !IsKind(kind, "system")) AddSourceLinks(id, attrs);
+  if (model_.IsExported(id)) ul::add_attribute(attrs, Term::Atom(kExported));
+  if (depth == 1 && !IsSystem(kind)) AddSourceLinks(id, attrs);
   if (HasOwnDiagram(id, depth, kind)) {
     if (std::optional<std::string> file = names_.NameFor(store_, id)) {
       ul::add_attribute(attrs, Link("expand", A(*file)));
@@ -213,7 +218,8 @@ Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, std::vector<Te
     }
   }
   for (Term a : extra) ul::add_attribute(attrs, a);
-  ul::Ref ref = store_.RecordBack(A("dnode"), Term::Struct("dnode", {id, Term::NewVar(), attrs}));
+  ul::Ref ref =
+      store_.RecordBack(Term::Atom(kDnode), Term::Struct(kDnode, {id, Term::NewVar(), attrs}));
   return ul::RefTerm(ref);
 }
 
