@@ -91,6 +91,13 @@ class NodeModel {
     auto it = entries_.find(KeyOf(id));
     return it == entries_.end() ? nullptr : &it->second;
   }
+  // A field of an id's entry; a default-made value for an id without one.
+  template <typename T>
+  const T& Field(ul::Term id, T Entry::*field) const {
+    static const T none{};
+    const Entry* e = Find(id);
+    return e != nullptr ? e->*field : none;
+  }
   bool Flag(ul::Term id, bool Entry::*flag) const {
     const Entry* e = Find(id);
     return e != nullptr && e->*flag;

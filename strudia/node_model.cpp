@@ -264,30 +264,14 @@ void NodeModel::Build(ul::FactStore& store) {
 }
 
 const std::vector<Term>& NodeModel::ChildrenOf(Term parent) const {
-  static const std::vector<Term> none;
-  const Entry* e = Find(parent);
-  return e ? e->children : none;
+  return Field(parent, &Entry::children);
 }
-Term NodeModel::ParentOf(Term id) const {
-  const Entry* e = Find(id);
-  return e ? e->parent : Term();
-}
+Term NodeModel::ParentOf(Term id) const { return Field(id, &Entry::parent); }
 const std::vector<CallArc>& NodeModel::CallArcsFrom(Term owner) const {
-  static const std::vector<CallArc> none;
-  const Entry* e = Find(owner);
-  return e ? e->arcs : none;
+  return Field(owner, &Entry::arcs);
 }
-Term NodeModel::NodeInfo(Term id) const {
-  const Entry* e = Find(id);
-  return e ? e->info : Term();
-}
-Term NodeModel::ClassOf(Term id) const {
-  const Entry* e = Find(id);
-  return e ? e->entity_class : Term();
-}
-Term NodeModel::EntityAttrsOf(Term id) const {
-  const Entry* e = Find(id);
-  return e ? e->entity_attrs : Term();
-}
+Term NodeModel::NodeInfo(Term id) const { return Field(id, &Entry::info); }
+Term NodeModel::ClassOf(Term id) const { return Field(id, &Entry::entity_class); }
+Term NodeModel::EntityAttrsOf(Term id) const { return Field(id, &Entry::entity_attrs); }
 
 }  // namespace strudia
