@@ -526,7 +526,7 @@ Term Copy(Term t, bool* ground) {
   static std::vector<Frame> stack;
   static std::vector<Term> results;
   fresh.clear();
-  fresh_map.clear();
+  if (!fresh_map.empty()) fresh_map.clear();  // clearing an empty map still wipes its buckets
   stack.clear();
   results.clear();
   auto renamed = [&](std::uint64_t x) {
