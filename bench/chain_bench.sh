@@ -66,11 +66,14 @@ TEMP="$work/tmp" "$work/bin/chainrun" -c @sources.lst "$work/out/system.bde" \
   < /dev/null > "$work/chain.log" 2>&1
 t1=$(date +%s.%N)
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+# A program's share is its part of the whole run of chainrun, in per cent.
+share() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { printf "%.0f", (t > 0 ? 100 * (b - a) / t : 0) }'; }
+total=$(seconds "$t0" "$t1")
 echo "Ada:        $lines lines in $((copies * ${#corpus[@]})) files ($copies copies of the corpus)"
 while read -r p a b; do
-  printf '%-11s %s s\n' "$p:" "$(seconds "$a" "$b")"
+  printf '%-11s %s s (%s%%)\n' "$p:" "$(seconds "$a" "$b")" "$(share "$a" "$b" "$total")"
 done < "$work/times"
-echo "chainrun -c: $(seconds "$t0" "$t1") s in all"
+echo "chainrun -c: $total s in all"
 echo "diagrams:   $(ls "$work/out" | grep -c '\.bde$') files, $(cat "$work"/out/*.bde | wc -c) bytes"
 if grep -q 'Abnormal termination' "$work/chain.log"; then
   echo "strudia ended abnormally:" >&2

@@ -18,7 +18,12 @@ namespace {
 
 std::uint64_t KeyOf(Term t) { return t.Deref().bits(); }
 
-bool IsKind(Term t, std::string_view word) { return t.Deref().IsAtom(ul::Intern(word)); }
+// Words that composition uses for every node, interned once.
+const ul::AtomId kSystem = ul::Intern("system");
+const ul::AtomId kExported = ul::Intern("exported");
+const ul::AtomId kDnode = ul::Intern("dnode");
+
+bool IsSystem(Term kind) { return kind.Deref().IsAtom(kSystem); }
 
 // The module M of the first (functor, key(M, _)) pair of an attribute list, or invalid.
 Term KeyModule(Term attrs, std::string_view functor) {
@@ -54,8 +59,8 @@ bool Composer::ComposeSystem() {
   std::vector<Term> roots = Roots();
   names_.RegisterExisting(output_dir_);
   top_level_ = names_.TopLevel(store_);
-  Composed system = Compose(roots, A("system"), A(""));
-  AddDiagramAttribute(system.tree, Term::Struct("diagram_file", {A(top_level_)}));
+  Composed system =
+      Compose(roots, A("system"), A(""), {Term::Struct("diagram_file", {A(top_level_)})});
   if (!Generate(system.tree, top_level_)) return false;
 
   // Depth first: the diagrams expanded from a diagram come right after it. A unit that is
@@ -85,11 +90,10 @@ bool Composer::ComposeSystem() {
     NodeTypeAndId(model_, p.id, type, unit_name);
     std::optional<std::string> file = names_.NameFor(store_, p.id);
     if (!file) continue;
-    Composed nested = Compose({p.id}, type, unit_name);
-    AddDiagramAttribute(nested.tree, Term::Struct("diagram_kind", {type}));
-    AddDiagramAttribute(nested.tree, Term::Struct("diagram_file", {A(*file)}));
-    AddDiagramAttribute(nested.tree,
-                        Term::Struct("property", {A("parent_path"), A(p.parent_file)}));
+    Composed nested =
+        Compose({p.id}, type, unit_name,
+                {Term::Struct("diagram_kind", {type}), Term::Struct("diagram_file", {A(*file)}),
+                 Term::Struct("property", {A("parent_path"), A(p.parent_file)})});
     if (!Generate(nested.tree, *file)) return false;
     for (auto it = nested.expanded.rbegin(); it != nested.expanded.rend(); ++it)
       stack.push_back({*it, *file, p.level + 1});
@@ -97,20 +101,24 @@ bool Composer::ComposeSystem() {
   return true;
 }
 
-Composer::Composed Composer::Compose(const std::vector<Term>& items, Term kind, Term name) {
+Composer::Composed Composer::Compose(const std::vector<Term>& items, Term kind, Term name,
+                                     const std::vector<Term>& diagram_attrs) {
   Composed out;
   if (items.size() == 1) {
-    out.tree = ComposeOne(items.front(), kind, name, out.expanded);
+    out.tree = ComposeOne(items.front(), kind, name, out.expanded, diagram_attrs);
     return out;
   }
   if (ul::TraceMode()) ul::WriteLine({A("compose (3): "), Term::List(items), I(1)});
   std::vector<Term> trees;
-  for (Term item : items) trees.push_back(ComposeOne(item, kind, name, out.expanded));
-  out.tree = Term::Struct("nest", {Term::List(trees), ul::new_attribute_list()});
+  for (Term item : items) trees.push_back(ComposeOne(item, kind, name, out.expanded, {}));
+  Term group_attrs = ul::new_attribute_list();
+  for (Term a : diagram_attrs) ul::add_attribute(group_attrs, a);
+  out.tree = Term::Struct("nest", {Term::List(trees), group_attrs});
   return out;
 }
 
-Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expanded) {
+Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expanded,
+                          const std::vector<Term>& root_attrs) {
   struct Frame {
     std::uint64_t key;
     Term ref;
@@ -121,13 +129,16 @@ Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expa
   };
   std::vector<Frame> stack;
   std::unordered_set<std::uint64_t> on_path;
+  const std::vector<Term> none;
+  depth_limit_ = settings_.DepthLimit(kind, name);
+  expand_level_ = settings_.ExpandLevel(kind, name);
   Term result;
   // Makes the node's record; a node with children becomes a frame, a leaf a finished tree.
   auto enter = [&](Term x, std::int32_t depth) -> Term {
     std::vector<Term> children = ChildrenToCompose(x, depth, kind, name);
     std::erase_if(children,
                   [&](Term c) { return KeyOf(c) == KeyOf(x) || on_path.count(KeyOf(c)) != 0; });
-    Term ref = NodeRecord(x, depth, kind, name, expanded);
+    Term ref = NodeRecord(x, depth, kind, expanded, stack.empty() ? root_attrs : none);
     if (children.empty()) return ref;
     on_path.insert(KeyOf(x));
     stack.push_back({KeyOf(x), ref, depth, std::move(children), 0, {}});
@@ -156,8 +167,7 @@ Term Composer::ComposeOne(Term id, Term kind, Term name, std::vector<Term>& expa
 std::vector<Term> Composer::ChildrenToCompose(Term id, std::int32_t depth, Term kind,
                                               Term name) const {
   if (model_.IsTaskingRecord(id)) return ShownChildren(id, nullptr, nullptr);
-  std::optional<double> limit = settings_.DepthLimit(kind, name);
-  if (limit && depth >= *limit) return {};
+  if (depth_limit_ && depth >= *depth_limit_) return {};
   if (!IsUnitClass(model_.ClassOf(id))) return {};
   Term type, unit_name;
   NodeTypeAndId(model_, id, type, unit_name);
@@ -184,10 +194,10 @@ std::vector<Term> Composer::ShownChildren(Term id, const Settings::KindList* exp
   return shown;
 }
 
-bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind, Term name) const {
-  std::optional<double> n = settings_.ExpandLevel(kind, name);
+bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind) const {
+  const std::optional<double>& n = expand_level_;
   if (!n || *n != depth) return false;
-  if (!IsKind(kind, "system") && *n <= 1) return false;
+  if (!IsSystem(kind) && *n <= 1) return false;
   if (!IsUnitClass(model_.ClassOf(id))) return false;
   Term type, unit_name;
   NodeTypeAndId(model_, id, type, unit_name);
@@ -196,24 +206,21 @@ bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind, Term name) 
   return !ShownChildren(id, &exported, &hidden).empty();
 }
 
-Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, Term name,
-                          std::vector<Term>& expanded) {
+Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, std::vector<Term>& expanded,
+                          const std::vector<Term>& extra) {
   Term attrs = ul::new_attribute_list();
-  if (model_.IsExported(id)) ul::add_attribute(attrs, A("exported"));
-  if (depth == 1 && !IsKind(kind, "system")) AddSourceLinks(id, attrs);
-  if (HasOwnDiagram(id, depth, kind, name)) {
+  if (model_.IsExported(id)) ul::add_attribute(attrs, Term::Atom(kExported));
+  if (depth == 1 && !IsSystem(kind)) AddSourceLinks(id, attrs);
+  if (HasOwnDiagram(id, depth, kind)) {
     if (std::optional<std::string> file = names_.NameFor(store_, id)) {
       ul::add_attribute(attrs, Link("expand", A(*file)));
       expanded.push_back(id);
     }
   }
-  ul::Ref ref = store_.RecordBack(A("dnode"), Term::Struct("dnode", {id, Term::NewVar(), attrs}));
+  for (Term a : extra) ul::add_attribute(attrs, a);
+  ul::Ref ref =
+      store_.RecordBack(Term::Atom(kDnode), Term::Struct(kDnode, {id, Term::NewVar(), attrs}));
   return ul::RefTerm(ref);
-}
-
-Term Composer::EntityAttrs(Term id) const {
-  ul::Query q(store_, Term::Struct("entity", {id, Term::NewVar(), Term::NewVar(), Term::NewVar()}));
-  return q.Next() ? q.Fact().Arg(4) : Term();
 }
 
 Term Composer::SourceOfModule(Term module) {
@@ -232,14 +239,14 @@ Term Composer::SourceOfModule(Term module) {
 void Composer::AddSourceLinks(Term id, Term attrs) {
   Term cls = model_.ClassOf(id);
   if (!cls.IsValid() || !IsUnitClass(cls)) return;
-  Term own = EntityAttrs(id);
+  Term own = model_.EntityAttrsOf(id);
   std::string_view c = cls.Deref().Text();
   if (c == "instantiation") {
     Term s = SourceOfModule(KeyModule(own, "generic_instantiation"));
     if (s.IsValid()) ul::add_attribute(attrs, Link("source", s));
     Term generic = PairValue(own, "generic_ref");
     if (!generic.IsValid()) return;
-    Term s2 = SourceOfModule(KeyModule(EntityAttrs(generic), "generic_d"));
+    Term s2 = SourceOfModule(KeyModule(model_.EntityAttrsOf(generic), "generic_d"));
     if (s2.IsValid() && (!s.IsValid() || !ul::Identical(s, s2)))
       ul::add_attribute(attrs, Link("generic_source", s2));
     return;
@@ -263,19 +270,6 @@ void Composer::AddSourceLinks(Term id, Term attrs) {
   }
 }
 
-void Composer::AddDiagramAttribute(Term tree, Term attribute) {
-  Term t = tree.Deref();
-  if (t.Is("nest", 2)) {
-    ul::add_attribute(t.Arg(2), attribute);
-    return;
-  }
-  ul::Ref ref = ul::RefOf(t.Is("sub", 2) ? t.Arg(1) : t);
-  Term record = store_.TermOf(ref);
-  if (!record.IsValid()) return;
-  ul::add_attribute(record.Arg(3), attribute);
-  store_.Replace(ref, record);
-}
-
 bool Composer::Generate(Term tree, const std::string& file) {
   bool ok = generate_(tree, file);
   Reset();
@@ -285,7 +279,7 @@ bool Composer::Generate(Term tree, const std::string& file) {
 bool Composer::WriteDiagram(Term tree, const std::string& file) {
   std::string path = output_dir_ + file;
   ul::WriteLine("Generating " + path + ":");
-  std::string text;
+  std::string& text = file_text_;  // kept across diagrams, so that its room is reused
   if (!LayoutDiagram(store_, model_, tree, text)) return false;
   // The top-level file and a file written before in this run are replaced; a nested diagram's
   // file is new, so that no file of the directory is ever overwritten.

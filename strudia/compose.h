@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,30 +31,32 @@ class Composer {
   bool ComposeSystem();
 
   // The tree of items placed side by side at depth 1 of a diagram of (kind, name), and the ids
-  // that got a diagram of their own, in tree order.
+  // that got a diagram of their own, in tree order. The diagram attributes go to the group
+  // attributes of a nest tree, else after the attributes of the root's record.
   struct Composed {
     ul::Term tree;
     std::vector<ul::Term> expanded;
   };
-  Composed Compose(const std::vector<ul::Term>& items, ul::Term kind, ul::Term name);
+  Composed Compose(const std::vector<ul::Term>& items, ul::Term kind, ul::Term name,
+                   const std::vector<ul::Term>& diagram_attrs = {});
 
   // The ids of the nodes that are nobody's child, in node order.
   std::vector<ul::Term> Roots() const;
 
  private:
-  ul::Term ComposeOne(ul::Term id, ul::Term kind, ul::Term name, std::vector<ul::Term>& expanded);
-  // The node's record and own-diagram decision; gives its reference term.
-  ul::Term NodeRecord(ul::Term id, std::int32_t depth, ul::Term kind, ul::Term name,
-                      std::vector<ul::Term>& expanded);
+  ul::Term ComposeOne(ul::Term id, ul::Term kind, ul::Term name, std::vector<ul::Term>& expanded,
+                      const std::vector<ul::Term>& root_attrs);
+  // The node's record (extra: attributes added last) and own-diagram decision; gives its
+  // reference term.
+  ul::Term NodeRecord(ul::Term id, std::int32_t depth, ul::Term kind,
+                      std::vector<ul::Term>& expanded, const std::vector<ul::Term>& extra);
   std::vector<ul::Term> ShownChildren(ul::Term id, const Settings::KindList* exported,
                                       const Settings::KindList* hidden) const;
   std::vector<ul::Term> ChildrenToCompose(ul::Term id, std::int32_t depth, ul::Term kind,
                                           ul::Term name) const;
-  bool HasOwnDiagram(ul::Term id, std::int32_t depth, ul::Term kind, ul::Term name) const;
+  bool HasOwnDiagram(ul::Term id, std::int32_t depth, ul::Term kind) const;
   void AddSourceLinks(ul::Term id, ul::Term attrs);
   ul::Term SourceOfModule(ul::Term module);
-  ul::Term EntityAttrs(ul::Term id) const;
-  void AddDiagramAttribute(ul::Term tree, ul::Term attribute);
   bool Generate(ul::Term tree, const std::string& file);
   bool WriteDiagram(ul::Term tree, const std::string& file);
   void Reset();
@@ -65,6 +68,9 @@ class Composer {
   Generator generate_;
   std::string output_dir_;
   std::string top_level_;
+  // The depth limit and expansion level of the diagram being composed.
+  std::optional<double> depth_limit_, expand_level_;
+  std::string file_text_;
   bool sources_read_ = false;
   std::unordered_map<std::uint64_t, ul::Term> sources_;  // module -> source file
 };

@@ -38,6 +38,9 @@ class Arranger {
 
   void Run(double aspect) {
     out_.elements.clear();
+    // Every composed element gives an element, a group of several items a column or track or
+    // two more: room for twice as many is seldom outgrown.
+    out_.elements.reserve(2 * d_.composed.size());
     out_.elements.emplace_back();
     pending_.push_back({0, aspect, 0});
     while (!pending_.empty()) {

@@ -86,8 +86,9 @@ const TextSize& LabelSize(Term label) {
 
 // The first property(parent_path, File) of an attribute list (a stored term, only read).
 std::optional<std::string> ParentPathOf(Term attrs) {
-  for (Term a : ul::ListElements(attrs))
-    if (a.Is(kProperty, 2) && a.Arg(1).IsAtom(kParentPath)) return ul::TextOf(a.Arg(2));
+  for (Term l = attrs.Deref(); l.IsList(); l = l.Tail().Deref())
+    if (Term a = l.Head(); a.Is(kProperty, 2) && a.Arg(1).IsAtom(kParentPath))
+      return ul::TextOf(a.Arg(2));
   return std::nullopt;
 }
 
@@ -95,6 +96,7 @@ std::optional<std::string> ParentPathOf(Term attrs) {
 bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& d) {
   static const ul::AtomId sub = ul::Intern("sub"), nest = ul::Intern("nest");
   std::vector<std::pair<Term, int>> stack{{tree, 0}};
+  std::vector<Term> trees;  // the items of one group, its room reused
   d.composed.emplace_back();
   while (!stack.empty()) {
     auto [t, index] = stack.back();
@@ -151,7 +153,8 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       d.nodes.push_back(std::move(n));
     }
     if (d.composed[index].form == ComposedElement::kLeaf) continue;
-    std::vector<Term> trees = ul::ListElements(group.Arg(1));
+    trees.clear();
+    for (Term l = group.Arg(1).Deref(); l.IsList(); l = l.Tail().Deref()) trees.push_back(l.Head());
     std::size_t first = d.composed.size();
     for (std::size_t k = 0; k < trees.size(); ++k) {
       d.composed.emplace_back();
@@ -217,6 +220,17 @@ class RunIndex {
     return it == source_of_.end() ? nullptr : &it->second;
   }
 
+  // The whole source file of a module (path is its SourceOf), found by the module itself after
+  // the first look-up.
+  const std::string& ModuleContent(Term module, const std::string& path) {
+    std::uint64_t key = module.Deref().bits();
+    auto it = module_content_.find(key);
+    if (it != module_content_.end()) return *it->second;
+    const std::string& content = Content(path);
+    module_content_.emplace(key, &content);
+    return content;
+  }
+
   // The whole file; a file that cannot be read ends the run with the file error.
   const std::string& Content(const std::string& path) {
     auto it = content_.find(path);
@@ -266,6 +280,7 @@ class RunIndex {
   std::unordered_map<std::uint64_t, Term> records_, calls_;
   std::unordered_map<std::uint64_t, std::string> source_of_;
   std::unordered_map<std::string, std::string> content_;
+  std::unordered_map<std::uint64_t, const std::string*> module_content_;
 };
 
 // The lines of the text regions among attrs; *alternative tells whether one is a select
@@ -276,8 +291,8 @@ std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternat
                                      ul::Intern("aggregate"),   ul::Intern("delay_stmt"),
                                      ul::Intern("alternative")};
   std::vector<std::string> lines;
-  for (Term a : ul::ListElements(attrs)) {
-    a = a.Deref();
+  for (Term l = attrs.Deref(); l.IsList(); l = l.Tail().Deref()) {
+    Term a = l.Head().Deref();
     if (!a.Is(kSrcpos, 5) || !a.Arg(1).IsAtom()) continue;
     ul::AtomId kind = a.Arg(1).Symbol();
     if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds)) continue;
@@ -286,7 +301,7 @@ std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternat
     if (source == nullptr || !offset.IsInt() || !length.IsInt() || offset.AsInt() < 0 ||
         length.AsInt() < 0)
       continue;
-    const std::string& content = index.Content(*source);
+    const std::string& content = index.ModuleContent(a.Arg(2), *source);
     std::size_t from =
         std::min<std::size_t>(static_cast<std::size_t>(offset.AsInt()), content.size());
     std::string_view text =
@@ -311,9 +326,8 @@ int SymbolCode(ul::AtomId kind) {
 long Whole(double v) { return static_cast<long>(v); }
 
 // The file text of a located diagram; false when a node has a kind without a symbol.
-bool WriteDiagram(ul::FactStore& store, const NodeModel& model, const Diagram& d, const Arranged& a,
+bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, const Arranged& a,
                   const Mapping& m, std::string& out) {
-  RunIndex& index = RunIndex::For(store);
   bde7::Writer w(out);
   w.Header(d.parent_path);
   // Nodes depth first in tree order, each with the number of the node whose interior holds it.
@@ -426,7 +440,7 @@ bool LayoutDiagram(ul::FactStore& store, const NodeModel& model, ul::Term tree,
   ul::WriteLine("Numbering nodes and parents ...");
   ul::WriteLine("Mapping to logical coordinate space ...");
   ul::WriteLine("Writing diagram file ...");
-  return WriteDiagram(store, model, d, layout->arranged, layout->mapping, file_text);
+  return WriteDiagram(index, model, d, layout->arranged, layout->mapping, file_text);
 }
 
 }  // namespace strudia

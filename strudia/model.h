@@ -66,26 +66,43 @@ class NodeModel {
   ul::Term NodeInfo(ul::Term id) const;
   // The class of an entity (an atom); invalid for a tasking record or an unknown id.
   ul::Term ClassOf(ul::Term id) const;
+  // The attribute list of an entity's first entity fact (a stored term: read it, never bind
+  // it); invalid for an id without one.
+  ul::Term EntityAttrsOf(ul::Term id) const;
   // Whether exported(Id) holds.
-  bool IsExported(ul::Term id) const { return Has(exported_, id); }
+  bool IsExported(ul::Term id) const { return Flag(id, &Entry::exported); }
   // Whether Id is a select record, or any tasking record (select, accept, delay, terminate).
-  bool IsSelect(ul::Term id) const { return Has(selects_, id); }
-  bool IsTaskingRecord(ul::Term id) const { return Has(records_, id); }
+  bool IsSelect(ul::Term id) const { return Flag(id, &Entry::select); }
+  bool IsTaskingRecord(ul::Term id) const { return Flag(id, &Entry::record); }
   // Every node id in node_info order.
   const std::vector<ul::Term>& Nodes() const { return nodes_; }
 
  private:
   using Key = std::uint64_t;
   static Key KeyOf(ul::Term id) { return id.Deref().bits(); }
-  template <typename Map>
-  static bool Has(const Map& m, ul::Term id) {
-    return m.count(KeyOf(id)) != 0;
+  // Everything known of one id, so that a lookup finds all of it at once.
+  struct Entry {
+    ul::Term info, entity_class, entity_attrs, parent;
+    std::vector<ul::Term> children;
+    std::vector<CallArc> arcs;
+    bool entity = false, exported = false, select = false, record = false;
+  };
+  const Entry* Find(ul::Term id) const {
+    auto it = entries_.find(KeyOf(id));
+    return it == entries_.end() ? nullptr : &it->second;
   }
-  std::unordered_map<Key, std::vector<ul::Term>> children_;
-  std::unordered_map<Key, ul::Term> parent_;
-  std::unordered_map<Key, std::vector<CallArc>> arcs_;
-  std::unordered_map<Key, ul::Term> info_, classes_;
-  std::unordered_map<Key, int> selects_, records_, exported_;
+  // A field of an id's entry; a default-made value for an id without one.
+  template <typename T>
+  const T& Field(ul::Term id, T Entry::*field) const {
+    static const T none{};
+    const Entry* e = Find(id);
+    return e != nullptr ? e->*field : none;
+  }
+  bool Flag(ul::Term id, bool Entry::*flag) const {
+    const Entry* e = Find(id);
+    return e != nullptr && e->*flag;
+  }
+  std::unordered_map<Key, Entry> entries_;
   std::vector<ul::Term> nodes_;
 };
 

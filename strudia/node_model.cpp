@@ -217,63 +217,61 @@ void NodeModel::Build(ul::FactStore& store) {
   *this = NodeModel();
   store.ForEach(ul::Intern("node_info"), 5, [&](Term n) {
     nodes_.push_back(n.Arg(1).Deref());
-    info_.emplace(KeyOf(n.Arg(1)), n);
+    Entry& e = entries_[KeyOf(n.Arg(1))];
+    if (!e.info.IsValid()) e.info = n;
     return true;
   });
-  store.ForEach(ul::Intern("entity"), 4, [&](Term e) {
-    classes_.emplace(KeyOf(e.Arg(1)), e.Arg(2).Deref());
+  store.ForEach(ul::Intern("entity"), 4, [&](Term f) {
+    Entry& e = entries_[KeyOf(f.Arg(1))];
+    if (!e.entity) {
+      e.entity = true;
+      e.entity_class = f.Arg(2).Deref();
+      e.entity_attrs = f.Arg(4);
+    }
     return true;
   });
-  store.ForEach(ul::Intern("exported"), 1, [&](Term e) {
-    exported_.emplace(KeyOf(e.Arg(1)), 1);
+  store.ForEach(ul::Intern("exported"), 1, [&](Term f) {
+    entries_[KeyOf(f.Arg(1))].exported = true;
     return true;
   });
-  store.ForEach(ul::Intern("encloses"), 2, [&](Term e) {
-    children_[KeyOf(e.Arg(1))].push_back(e.Arg(2).Deref());
-    parent_.emplace(KeyOf(e.Arg(2)), e.Arg(1).Deref());
+  auto link = [&](Term parent, Term child) {
+    entries_[KeyOf(parent)].children.push_back(child);
+    Entry& c = entries_[KeyOf(child)];
+    if (!c.parent.IsValid()) c.parent = parent;
+    return &c;
+  };
+  store.ForEach(ul::Intern("encloses"), 2, [&](Term f) {
+    link(f.Arg(1).Deref(), f.Arg(2).Deref());
     return true;
   });
   const std::pair<std::string_view, std::uint32_t> records[] = {
       {"select_info", 3}, {"accept_info", 4}, {"delay_info", 3}, {"terminate_info", 3}};
   for (int kind = 0; kind < 4; ++kind) {
     store.ForEach(ul::Intern(records[kind].first), records[kind].second, [&](Term r) {
-      Term id = r.Arg(1).Deref(), owner = r.Arg(2).Deref();
-      children_[KeyOf(owner)].push_back(id);
-      parent_.emplace(KeyOf(id), owner);
-      records_.emplace(KeyOf(id), kind);
-      if (kind == 0) selects_.emplace(KeyOf(id), kind);
+      Entry* e = link(r.Arg(2).Deref(), r.Arg(1).Deref());
+      e->record = true;
+      if (kind == 0) e->select = true;
       return true;
     });
   }
   store.ForEach(ul::Intern("call_info"), 5, [&](Term c) {
     int code = ArcCode(c.Arg(2));
     if (code != 0)
-      arcs_[KeyOf(c.Arg(3))].push_back(
+      entries_[KeyOf(c.Arg(3))].arcs.push_back(
           {c.Arg(1).Deref(), code, c.Arg(3).Deref(), c.Arg(4).Deref()});
     return true;
   });
 }
 
-namespace {
-
-// The value under an id, or a default-made one when the id has none.
-template <typename Map>
-const typename Map::mapped_type& Found(const Map& map, Term id) {
-  static const typename Map::mapped_type none{};
-  auto it = map.find(KeyOf(id));
-  return it == map.end() ? none : it->second;
-}
-
-}  // namespace
-
 const std::vector<Term>& NodeModel::ChildrenOf(Term parent) const {
-  return Found(children_, parent);
+  return Field(parent, &Entry::children);
 }
-Term NodeModel::ParentOf(Term id) const { return Found(parent_, id); }
+Term NodeModel::ParentOf(Term id) const { return Field(id, &Entry::parent); }
 const std::vector<CallArc>& NodeModel::CallArcsFrom(Term owner) const {
-  return Found(arcs_, owner);
+  return Field(owner, &Entry::arcs);
 }
-Term NodeModel::NodeInfo(Term id) const { return Found(info_, id); }
-Term NodeModel::ClassOf(Term id) const { return Found(classes_, id); }
+Term NodeModel::NodeInfo(Term id) const { return Field(id, &Entry::info); }
+Term NodeModel::ClassOf(Term id) const { return Field(id, &Entry::entity_class); }
+Term NodeModel::EntityAttrsOf(Term id) const { return Field(id, &Entry::entity_attrs); }
 
 }  // namespace strudia

@@ -305,13 +305,18 @@ Predicate* FactStore::FindPredicate(std::uint64_t pred_key) const {
   return it == predicates_.end() ? nullptr : it->second.get();
 }
 
-Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) {
+Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed, bool copy) {
   if (pred_key == kNoPredicate) RunTimeError("Not a fact: " + WriteQuoted(fact));
   Predicate& p = PredicateFor(pred_key);
   FactNode* n = NewNode();
   // The copy holds no variable cell of the caller, so undoing the caller's bindings later
-  // leaves the stored fact as it was.
-  n->term = Copy(fact, &n->ground);
+  // leaves the stored fact as it was. A fresh fact has no such cells to share.
+  if (copy) {
+    n->term = Copy(fact, &n->ground);
+  } else {
+    n->term = fact;
+    n->ground = IsGround(fact);
+  }
   n->ref = next_ref_++;
   n->pred = &p;
   n->recorded = !indexed;
@@ -342,6 +347,7 @@ Ref FactStore::Add(Term fact, bool front, std::uint64_t pred_key, bool indexed) 
 
 Ref FactStore::AddFront(Term fact) { return Add(fact, true, PredicateKey(fact), true); }
 Ref FactStore::AddBack(Term fact) { return Add(fact, false, PredicateKey(fact), true); }
+Ref FactStore::AddBackFresh(Term fact) { return Add(fact, false, PredicateKey(fact), true, false); }
 
 void FactStore::EraseNode(FactNode* n) {
   if (n->erased) return;

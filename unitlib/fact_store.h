@@ -91,6 +91,9 @@ class FactStore {
   // Facts. fact must be an atom or a structure (a list cell counts as '.'/2).
   Ref AddFront(Term fact);
   Ref AddBack(Term fact);
+  // Adds at the back a fact that nothing else refers to and whose variables are all unbound
+  // (a clause just read), storing the term itself instead of a copy.
+  Ref AddBackFresh(Term fact);
   // The first fact that unifies with pattern, leaving pattern bound to it.
   bool First(Term pattern) {
     Query q(*this, pattern);
@@ -143,7 +146,7 @@ class FactStore {
   friend struct FactNode;
   Predicate& PredicateFor(std::uint64_t pred_key);
   Predicate* FindPredicate(std::uint64_t pred_key) const;
-  Ref Add(Term fact, bool front, std::uint64_t pred_key, bool indexed);
+  Ref Add(Term fact, bool front, std::uint64_t pred_key, bool indexed, bool copy = true);
   void EraseNode(FactNode* n);
   void Unpin(FactNode* n);
   void Unlink(FactNode* n);

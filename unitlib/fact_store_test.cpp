@@ -75,6 +75,25 @@ TEST(FactStoreTest, StoredFactsAreCopiesAndQueriesDoNotChangeThem) {
   EXPECT_EQ(Solutions(s, "g(V)"), (V{"g(yes)"}));
 }
 
+TEST(FactStoreTest, FreshFactsAreStoredAsTheyAreAndQueriedLikeCopies) {
+  FactStore s;
+  Term open = T("e(1,[a|T])");
+  Term ground = T("g(1,[a,b])");
+  Ref r1 = s.AddBackFresh(open);
+  Ref r2 = s.AddBackFresh(ground);
+  s.AddBack(T("e(2,[b])"));
+  EXPECT_TRUE(s.StoredTermOf(r1).SameWord(open));
+  EXPECT_TRUE(s.StoredTermOf(r2).SameWord(ground));
+  EXPECT_TRUE(s.TermOf(r2).SameWord(ground));  // a ground fact needs no copy when read
+  EXPECT_FALSE(s.TermOf(r1).SameWord(open));  // a fact with variables gives a fresh copy
+  // Binding a solution's variables leaves the stored fact open.
+  Term tail = Term::NewVar();
+  ASSERT_TRUE(s.First(Term::Struct("e", {I(1), Term::List({A("a")}, tail)})));
+  ASSERT_TRUE(Unify(tail, Term::Nil()));
+  EXPECT_EQ(Solutions(s, "e(N,L)"), (V{"e(1,[a|_0001])", "e(2,[b])"}));
+  EXPECT_EQ(Solutions(s, "g(1,L)"), (V{"g(1,[a,b])"}));
+}
+
 TEST(FactStoreTest, QueryFollowsTheStoreAsItChanges) {
   FactStore s;
   for (int i = 1; i <= 4; ++i) s.AddBack(Term::Struct("p", {I(i)}));

@@ -558,23 +558,43 @@ Term Copy(Term t, bool* ground) {
     if (ground) *ground = true;
     return t;
   }
-  std::unordered_map<std::uint64_t, std::uint64_t> fresh;  // old variable -> new variable
-  std::vector<Frame> stack;
-  std::vector<std::uint64_t> results;
+  // The buffers live across calls (a copy makes no copy of its own), so that a copy of a small
+  // term allocates nothing but its heap cells. Old variables are found by a linear search while
+  // they are few and through a hash map once there are more.
+  constexpr std::size_t kLinearVariables = 16;
+  static std::vector<std::pair<std::uint64_t, std::uint64_t>> fresh;  // old -> new variable
+  static std::unordered_map<std::uint64_t, std::uint64_t> fresh_map;
+  static std::vector<Frame> stack;
+  static std::vector<Term> results;
+  fresh.clear();
+  if (!fresh_map.empty()) fresh_map.clear();  // clearing an empty map still wipes its buckets
+  stack.clear();
+  results.clear();
+  auto renamed = [&](std::uint64_t x) {
+    if (fresh.size() < kLinearVariables) {
+      for (const auto& [old_var, new_var] : fresh)
+        if (old_var == x) return new_var;
+      std::uint64_t v = TA::Bits(Term::NewVar());
+      fresh.emplace_back(x, v);
+      if (fresh.size() == kLinearVariables) fresh_map.insert(fresh.begin(), fresh.end());
+      return v;
+    }
+    auto [it, added] = fresh_map.try_emplace(x, 0);
+    if (added) it->second = TA::Bits(Term::NewVar());
+    return it->second;
+  };
   stack.push_back({DerefBits(TA::Bits(t)), 0, 0});
   while (!stack.empty()) {
     Frame& f = stack.back();
     std::uint64_t x = f.term;
     std::uint64_t tag = TA::Tag(x);
     if (tag == kVar) {
-      auto [it, added] = fresh.try_emplace(x, 0);
-      if (added) it->second = TA::Bits(Term::NewVar());
-      results.push_back(it->second);
+      results.push_back(Term::FromBits(renamed(x)));
       stack.pop_back();
       continue;
     }
     if (!IsCompoundTag(tag)) {
-      results.push_back(x);
+      results.push_back(Term::FromBits(x));
       stack.pop_back();
       continue;
     }
@@ -587,28 +607,25 @@ Term Copy(Term t, bool* ground) {
       continue;
     }
     const std::uint64_t* args = ArgsOf(x);
+    std::size_t base = f.base;
     bool same = true;
-    for (std::uint32_t i = 0; i < n && same; ++i) same = results[f.base + i] == args[i];
+    for (std::uint32_t i = 0; i < n && same; ++i) same = TA::Bits(results[base + i]) == args[i];
     std::uint64_t out = x;
     if (!same) {
       if (tag == kListTag) {
-        out = TA::Bits(
-            Term::Cons(Term::FromBits(results[f.base]), Term::FromBits(results[f.base + 1])));
+        out = TA::Bits(Term::Cons(results[base], results[base + 1]));
       } else {
-        std::vector<Term> copied;
-        copied.reserve(n);
-        for (std::uint32_t i = 0; i < n; ++i) copied.push_back(Term::FromBits(results[f.base + i]));
-        out = TA::Bits(Term::Struct(FunctorOf(x), copied));
+        out = TA::Bits(Term::Struct(FunctorOf(x), std::span<const Term>(results.data() + base, n)));
       }
     }
-    results.resize(f.base);
-    results.push_back(out);
+    results.resize(base);
+    results.push_back(Term::FromBits(out));
     stack.pop_back();
   }
   // Bound variables were replaced by their values; the copy holds a variable exactly when an
   // unbound one was renamed.
   if (ground) *ground = fresh.empty();
-  return Term::FromBits(results.back());
+  return results.back();
 }
 
 void SortKeepDuplicates(std::vector<Term>& terms) {

@@ -109,6 +109,30 @@ TEST(TermTest, SortKeepsDuplicatesAndIsStable) {
   EXPECT_EQ(WriteQuoted(Term::List(w)), "[2.0,2,3,10,abc,f(x)]");
 }
 
+TEST(TermTest, CopyKeepsSharingOfManyVariables) {
+  // More distinct variables than a short search holds, each met twice, in two copies in a row.
+  constexpr int kVars = 40;
+  std::vector<Term> vars, args;
+  for (int i = 0; i < kVars; ++i) vars.push_back(Term::NewVar());
+  for (int round = 0; round < 2; ++round) args.insert(args.end(), vars.begin(), vars.end());
+  Term t = Term::Struct(Intern("f"), args);
+  for (int copy = 0; copy < 2; ++copy) {
+    Term c = Copy(t);
+    for (int i = 0; i < kVars; ++i) {
+      Term a = c.Arg(static_cast<std::uint32_t>(i + 1));
+      EXPECT_TRUE(a.IsVar());
+      EXPECT_FALSE(a.SameWord(vars[static_cast<std::size_t>(i)]));
+      EXPECT_TRUE(a.SameWord(c.Arg(static_cast<std::uint32_t>(i + 1 + kVars))));
+      if (i > 0) { EXPECT_FALSE(a.SameWord(c.Arg(static_cast<std::uint32_t>(i)))); }
+    }
+  }
+  bool ground = true;
+  Copy(Term::Struct("g", {Term::NewVar()}), &ground);
+  EXPECT_FALSE(ground);
+  Copy(T("g(a)"), &ground);
+  EXPECT_TRUE(ground);
+}
+
 TEST(TermTest, CopyRenamesVariablesAndKeepsSharing) {
   Term t = T("f(X, g(X, Y), [a|T])");
   Term c = Copy(t);

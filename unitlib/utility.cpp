@@ -514,7 +514,7 @@ void ConsultText(FactStore& store, std::string_view text) {
   for (;;) {
     Term t = r.Next();
     if (t.IsAtom(atoms::kEndOfFile)) return;
-    store.AddBack(t);
+    store.AddBackFresh(t);
   }
 }
 
