@@ -35,10 +35,25 @@ constexpr int kMaxKnobs = 65536;
 // by a new generation, as it is after every compilation unit.
 class ConstantIndex {
  public:
+  // Eight bytes at a time, each word mixed in by a multiplication; the tail word is padded with
+  // zero bytes and the length mixed in, so that texts that differ only in trailing zeros differ.
   static std::uint32_t Hash(std::string_view text) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    std::uint64_t h = text.size() * kMultiplier;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      h = (h ^ word) * kMultiplier;
+      h ^= h >> 29;
+    }
+    if (n > 0) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, n);
+      h = (h ^ word) * kMultiplier;
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
   // Offset of the text in the buffer, or -1.
   std::int32_t Find(std::string_view text, std::uint32_t hash, const char* buffer) const {
