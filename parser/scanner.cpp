@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 
 #include "parser/ada_parser.h"
@@ -407,9 +408,40 @@ bool StrEqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+template <typename T>
+std::uint64_t Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Pack for a word of 2 to 9 characters, from loads of the text that may overlap: no copy loop,
+// no call. An overlapping load puts the same bytes at the same places again.
+PackedWord PackShort(std::string_view text) {
+  static_assert(std::endian::native == std::endian::little);
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t low;
+  std::uint64_t high = 0;
+  if (n >= 8) {
+    low = Load<std::uint64_t>(p);
+    if (n > 8) high = static_cast<unsigned char>(p[8]);
+  } else if (n >= 4) {
+    low = Load<std::uint32_t>(p) | Load<std::uint32_t>(p + n - 4) << (8 * (n - 4));
+  } else {
+    low = Load<std::uint16_t>(p) | Load<std::uint16_t>(p + n - 2) << (8 * (n - 2));
+  }
+  constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFu;
+  return PackedWord{low & kFold, high & kFold};
+}
+
+}  // namespace
+
 int LookupKeyword(std::string_view text) {
   if (text.size() < 2 || text.size() > kLongestKeyword) return 0;
-  PackedWord w = Pack(text);
+  PackedWord w = PackShort(text);
   for (std::size_t h = HashOf(w); kKeywordTable.index[h] >= 0; h = (h + 1) % kHashSize)
     if (kKeywordTable.words[h] == w) return kKeywords[kKeywordTable.index[h]].token;
   return 0;
@@ -418,7 +450,6 @@ int LookupKeyword(std::string_view text) {
 int NextToken(TokenValue& value) {
   value.term = kNull;
   value.pos = SourcePosition{0, 0};
-  std::string scratch;
   // The token of an identifier or literal: its leaf term around the text as a constant.
   auto leaf = [&](int token, Functor f, std::string_view text, Condition after) {
     value.term = Structure(f, {MakeConstant(text)});
@@ -442,9 +473,11 @@ int NextToken(TokenValue& value) {
         return leaf(TOK_IDENTIFIER, Functor::id, text, Condition::kAttribute);
       case Rule::kNumeric:
         return leaf(TOK_NUMERIC_LIT, Functor::numeric_lit, text, Condition::kLiteral);
-      case Rule::kString:
+      case Rule::kString: {
+        std::string scratch;
         return leaf(TOK_STRING_LIT, Functor::string_lit, LiteralText(text, scratch),
                     Condition::kLiteral);
+      }
       case Rule::kCharacter:
         return leaf(TOK_CHAR_LIT, Functor::character_lit, text, Condition::kLiteral);
       case Rule::kDelimiter:
