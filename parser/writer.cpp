@@ -266,10 +266,11 @@ Pen Integer(Pen pen, std::int32_t v) {
 // The pieces of a structure: its functor name, and around its arguments "(", "," between
 // them and ")"; the line-break test follows "(" and each ",".
 [[gnu::always_inline]] inline Pen Name(Pen pen, int functor) {
-  std::string_view name = FunctorName(functor);
+  const PaddedName& block = PaddedFunctorName(functor);
+  const std::size_t length = PaddedNameLength(block);
   pen = Room(pen, kPieceRoom);
-  std::memcpy(pen.at, PaddedFunctorName(functor).data(), kPaddedNameSize);  // only the name counts
-  return Pen{pen.at + name.size(), pen.column + static_cast<int>(name.size())};
+  std::memcpy(pen.at, block.data(), kPaddedNameSize);  // only the name counts
+  return Pen{pen.at + length, pen.column + static_cast<int>(length)};
 }
 
 [[gnu::always_inline]] inline Pen Open(Pen pen, int functor) {
