@@ -214,6 +214,35 @@ std::size_t SkipClass(std::size_t i, std::uint8_t classes) {
   return i;
 }
 
+// The bytes of an 8-byte word that are no letter, digit or underscore, as a mask of their high
+// bits; exact for every byte, since no step carries from one byte into the next.
+constexpr std::uint64_t kLowBytes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+// Of y, whose bytes all have the high bit set over seven bits b: the bytes whose b is in lo..hi.
+constexpr std::uint64_t BytesInRange(std::uint64_t y, unsigned lo, unsigned hi) {
+  return (y - kLowBytes * lo) & ~(y - kLowBytes * (hi + 1)) & kHighBits;
+}
+constexpr std::uint64_t NonWordBytes(std::uint64_t x) {
+  const std::uint64_t y = (x & ~kHighBits) | kHighBits;
+  const std::uint64_t digit = BytesInRange(y, '0', '9');
+  const std::uint64_t letter = BytesInRange(y | kLowBytes * 0x20, 'a', 'z');  // upper folded
+  const std::uint64_t z = y ^ (kLowBytes * (0x80 | '_'));  // zero at an underscore
+  const std::uint64_t underscore = ~(((z & ~kHighBits) + ~kHighBits) | z) & kHighBits;
+  return ~((digit | letter | underscore) & ~x) & kHighBits;  // a byte from 0x80 up is none
+}
+
+// The end of the run of letters, digits and underscores from i, eight bytes at a time.
+std::size_t WordEnd(std::size_t i) {
+  const std::string_view text = s.text;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    if (std::uint64_t other = NonWordBytes(x); other != 0)
+      return i + static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+  }
+  return SkipClass(i, kWordChars);
+}
+
 // Optional exponent of a numeric literal: E or e, an optional sign, digits and underscores.
 std::size_t Exponent(std::size_t i) {
   if (At(i) != 'E' && At(i) != 'e') return i;
@@ -306,7 +335,7 @@ Match MatchToken() {
   if (c < 0) {
     m = Matched(Rule::kEnd, i, i);
   } else if (IsLetter(c) || c == '_') {
-    m = Matched(Rule::kWord, i, SkipClass(i + 1, kWordChars));
+    m = Matched(Rule::kWord, i, WordEnd(i + 1));
   } else if (IsDigit(c)) {
     m = Matched(Rule::kNumeric, i, NumericEnd(i));
   } else if (c == '"' || c == '%') {
