@@ -360,6 +360,20 @@ Match MatchToken() {
   return m;
 }
 
+// The end of the run of spaces from i (an indentation), eight bytes at a time.
+std::size_t SpacesEnd(std::size_t i) {
+  const std::string_view text = s.text;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    const std::uint64_t z = x ^ (kLowBytes * ' ');  // zero at a space
+    if (std::uint64_t other = (((z & ~kHighBits) + ~kHighBits) | z) & kHighBits; other != 0)
+      return i + static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+  }
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
 // Skips what lies between tokens: comments ("--" up to the line feed), runs of blanks, line
 // feeds (counted) and carriage returns. None of them changes the start condition.
 void SkipSeparators() {
@@ -370,6 +384,8 @@ void SkipSeparators() {
     if (c == '\n') {
       ++s.line;
       ++i;
+    } else if (c == ' ' && At(i + 1) == ' ') {
+      i = SpacesEnd(i + 2);
     } else if (c == '\r' || IsBlank(c)) {
       ++i;
     } else if (c == '-' && At(i + 1) == '-') {

@@ -220,6 +220,15 @@ TEST_F(ScannerTest, AWordEndsAtTheFirstByteThatIsNoLetterDigitOrUnderscore) {
   }
 }
 
+TEST_F(ScannerTest, RunsOfSpacesOfEveryLengthSeparateTokens) {
+  for (std::size_t n = 1; n <= 20; ++n) {
+    std::string spaces(n, ' ');
+    EXPECT_EQ(Scan(spaces + "X" + spaces + "Y" + spaces + "\t" + spaces + "1" + spaces),
+              "id(X) id(Y) num(1)")
+        << n;
+  }
+}
+
 TEST_F(ScannerTest, LexicalErrorMessage) {
   StartInput("A $ B");
   TokenValue v;
