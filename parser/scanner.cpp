@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 
 #include "parser/ada_parser.h"
@@ -213,6 +214,35 @@ std::size_t SkipClass(std::size_t i, std::uint8_t classes) {
   return i;
 }
 
+// The bytes of an 8-byte word that are no letter, digit or underscore, as a mask of their high
+// bits; exact for every byte, since no step carries from one byte into the next.
+constexpr std::uint64_t kLowBytes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+// Of y, whose bytes all have the high bit set over seven bits b: the bytes whose b is in lo..hi.
+constexpr std::uint64_t BytesInRange(std::uint64_t y, unsigned lo, unsigned hi) {
+  return (y - kLowBytes * lo) & ~(y - kLowBytes * (hi + 1)) & kHighBits;
+}
+constexpr std::uint64_t NonWordBytes(std::uint64_t x) {
+  const std::uint64_t y = (x & ~kHighBits) | kHighBits;
+  const std::uint64_t digit = BytesInRange(y, '0', '9');
+  const std::uint64_t letter = BytesInRange(y | kLowBytes * 0x20, 'a', 'z');  // upper folded
+  const std::uint64_t z = y ^ (kLowBytes * (0x80 | '_'));  // zero at an underscore
+  const std::uint64_t underscore = ~(((z & ~kHighBits) + ~kHighBits) | z) & kHighBits;
+  return ~((digit | letter | underscore) & ~x) & kHighBits;  // a byte from 0x80 up is none
+}
+
+// The end of the run of letters, digits and underscores from i, eight bytes at a time.
+std::size_t WordEnd(std::size_t i) {
+  const std::string_view text = s.text;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    if (std::uint64_t other = NonWordBytes(x); other != 0)
+      return i + static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+  }
+  return SkipClass(i, kWordChars);
+}
+
 // Optional exponent of a numeric literal: E or e, an optional sign, digits and underscores.
 std::size_t Exponent(std::size_t i) {
   if (At(i) != 'E' && At(i) != 'e') return i;
@@ -305,7 +335,7 @@ Match MatchToken() {
   if (c < 0) {
     m = Matched(Rule::kEnd, i, i);
   } else if (IsLetter(c) || c == '_') {
-    m = Matched(Rule::kWord, i, SkipClass(i + 1, kWordChars));
+    m = Matched(Rule::kWord, i, WordEnd(i + 1));
   } else if (IsDigit(c)) {
     m = Matched(Rule::kNumeric, i, NumericEnd(i));
   } else if (c == '"' || c == '%') {
@@ -330,6 +360,20 @@ Match MatchToken() {
   return m;
 }
 
+// The end of the run of spaces from i (an indentation), eight bytes at a time.
+std::size_t SpacesEnd(std::size_t i) {
+  const std::string_view text = s.text;
+  for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::memcpy(&x, text.data() + i, sizeof x);
+    const std::uint64_t z = x ^ (kLowBytes * ' ');  // zero at a space
+    if (std::uint64_t other = (((z & ~kHighBits) + ~kHighBits) | z) & kHighBits; other != 0)
+      return i + static_cast<std::size_t>(__builtin_ctzll(other)) / 8;
+  }
+  while (i < text.size() && text[i] == ' ') ++i;
+  return i;
+}
+
 // Skips what lies between tokens: comments ("--" up to the line feed), runs of blanks, line
 // feeds (counted) and carriage returns. None of them changes the start condition.
 void SkipSeparators() {
@@ -340,6 +384,8 @@ void SkipSeparators() {
     if (c == '\n') {
       ++s.line;
       ++i;
+    } else if (c == ' ' && At(i + 1) == ' ') {
+      i = SpacesEnd(i + 2);
     } else if (c == '\r' || IsBlank(c)) {
       ++i;
     } else if (c == '-' && At(i + 1) == '-') {
@@ -407,9 +453,40 @@ bool StrEqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+template <typename T>
+std::uint64_t Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Pack for a word of 2 to 9 characters, from loads of the text that may overlap: no copy loop,
+// no call. An overlapping load puts the same bytes at the same places again.
+PackedWord PackShort(std::string_view text) {
+  static_assert(std::endian::native == std::endian::little);
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t low;
+  std::uint64_t high = 0;
+  if (n >= 8) {
+    low = Load<std::uint64_t>(p);
+    if (n > 8) high = static_cast<unsigned char>(p[8]);
+  } else if (n >= 4) {
+    low = Load<std::uint32_t>(p) | Load<std::uint32_t>(p + n - 4) << (8 * (n - 4));
+  } else {
+    low = Load<std::uint16_t>(p) | Load<std::uint16_t>(p + n - 2) << (8 * (n - 2));
+  }
+  constexpr std::uint64_t kFold = 0xDFDFDFDFDFDFDFDFu;
+  return PackedWord{low & kFold, high & kFold};
+}
+
+}  // namespace
+
 int LookupKeyword(std::string_view text) {
   if (text.size() < 2 || text.size() > kLongestKeyword) return 0;
-  PackedWord w = Pack(text);
+  PackedWord w = PackShort(text);
   for (std::size_t h = HashOf(w); kKeywordTable.index[h] >= 0; h = (h + 1) % kHashSize)
     if (kKeywordTable.words[h] == w) return kKeywords[kKeywordTable.index[h]].token;
   return 0;
@@ -418,7 +495,6 @@ int LookupKeyword(std::string_view text) {
 int NextToken(TokenValue& value) {
   value.term = kNull;
   value.pos = SourcePosition{0, 0};
-  std::string scratch;
   // The token of an identifier or literal: its leaf term around the text as a constant.
   auto leaf = [&](int token, Functor f, std::string_view text, Condition after) {
     value.term = Structure(f, {MakeConstant(text)});
@@ -442,9 +518,11 @@ int NextToken(TokenValue& value) {
         return leaf(TOK_IDENTIFIER, Functor::id, text, Condition::kAttribute);
       case Rule::kNumeric:
         return leaf(TOK_NUMERIC_LIT, Functor::numeric_lit, text, Condition::kLiteral);
-      case Rule::kString:
+      case Rule::kString: {
+        std::string scratch;
         return leaf(TOK_STRING_LIT, Functor::string_lit, LiteralText(text, scratch),
                     Condition::kLiteral);
+      }
       case Rule::kCharacter:
         return leaf(TOK_CHAR_LIT, Functor::character_lit, text, Condition::kLiteral);
       case Rule::kDelimiter:

@@ -197,6 +197,38 @@ TEST_F(ScannerTest, BytesAbove127OnlyInsideCommentsAndLiterals) {
   EXPECT_EQ(Scan("Caf\xc3\xa9"), "id(Caf) ?\xc3 ?\xa9");
 }
 
+TEST_F(ScannerTest, AWordEndsAtTheFirstByteThatIsNoLetterDigitOrUnderscore) {
+  // Every byte after words of 1 to 17 characters, which end at every place of a word of
+  // eight bytes and at the end of the input.
+  const std::string chars = "aZ_9bY0_cX8dW7eV6";
+  for (std::size_t n = 1; n <= chars.size(); ++n) {
+    std::string word = chars.substr(0, n);
+    EXPECT_EQ(Scan(word), "id(" + word + ")");
+    for (int c = 0; c < 256; ++c) {
+      std::string text = word + static_cast<char>(c) + "Q";
+      std::string dump = Scan(text);
+      bool inside =
+          (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      if (inside) {
+        EXPECT_EQ(dump, "id(" + text + ")") << c;
+      } else if (c == '\x1a') {  // Ctrl-Z ends the file
+        EXPECT_EQ(dump, "id(" + word + ")");
+      } else {
+        EXPECT_EQ(dump.substr(0, word.size() + 5), "id(" + word + ") ") << c;
+      }
+    }
+  }
+}
+
+TEST_F(ScannerTest, RunsOfSpacesOfEveryLengthSeparateTokens) {
+  for (std::size_t n = 1; n <= 20; ++n) {
+    std::string spaces(n, ' ');
+    EXPECT_EQ(Scan(spaces + "X" + spaces + "Y" + spaces + "\t" + spaces + "1" + spaces),
+              "id(X) id(Y) num(1)")
+        << n;
+  }
+}
+
 TEST_F(ScannerTest, LexicalErrorMessage) {
   StartInput("A $ B");
   TokenValue v;

@@ -35,11 +35,42 @@ constexpr int kMaxKnobs = 65536;
 // by a new generation, as it is after every compilation unit.
 class ConstantIndex {
  public:
+  // Eight bytes at a time, each word mixed in by a multiplication, the length first. The last
+  // word is the text's last eight bytes (overlapping the one before); a text of fewer bytes is
+  // read in overlapping loads of four bytes, or as its first, middle and last byte.
   static std::uint32_t Hash(std::string_view text) {
-    std::uint32_t h = 2166136261u;  // FNV-1a
-    for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    std::uint64_t h = n * kMultiplier;
+    std::uint64_t last;
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) {
+        h = (h ^ Load<std::uint64_t>(p + i)) * kMultiplier;
+        h ^= h >> 29;
+      }
+      last = Load<std::uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+      last = Load<std::uint32_t>(p) | Load<std::uint32_t>(p + n - 4) << 32;
+    } else if (n > 0) {
+      last = static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+             static_cast<unsigned char>(p[n - 1]) << 16;
+    } else {
+      last = 0;
+    }
+    h = (h ^ last) * kMultiplier;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
+
+ private:
+  template <typename T>
+  static std::uint64_t Load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+
+ public:
   // Offset of the text in the buffer, or -1.
   std::int32_t Find(std::string_view text, std::uint32_t hash, const char* buffer) const {
     for (std::size_t i = hash & Mask(); table_[i].generation == generation_; i = (i + 1) & Mask()) {

@@ -1,6 +1,7 @@
 #include "parser/writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -211,6 +212,51 @@ Pen Quoted(Pen pen, std::string_view text) {
   return Pen{p, pen.column + width};
 }
 
+// Bytes of an 8-byte word, as a mask of their high bits: the lowest set bit marks the first byte
+// that is zero (or equals the byte b), exactly; bits above it may be set by borrows.
+constexpr std::uint64_t kLowBytes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+inline std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kLowBytes) & ~x & kHighBits; }
+inline std::uint64_t BytesEqual(std::uint64_t x, unsigned char b) {
+  return ZeroBytes(x ^ (kLowBytes * b));
+}
+
+// The constant's text as Quoted writes it. Most constants are short texts without a quote, far
+// from the end of their buffer: those are copied a word at a time while their end and any quote
+// are looked for in the same words. Any other text takes the way of Quoted.
+constexpr std::size_t kWordCopyLimit = 128;
+Pen QuotedConstant(Pen pen, Term t) {
+  static_assert(std::endian::native == std::endian::little);
+  if (t.tag < store::table_count && static_cast<std::size_t>(buffer + kFlushSize - pen.at) >=
+                                        kWordCopyLimit + 2 * sizeof(std::uint64_t)) {
+    const store::Table& table = store::table_at[t.tag];
+    if (table.text != nullptr && t.value >= 0 && t.value < table.text_size) {
+      const char* from = table.text + t.value;
+      const auto readable = static_cast<std::size_t>(table.text_size - t.value);
+      char* to = pen.at + 1;
+      for (std::size_t i = 0; i < kWordCopyLimit && i + sizeof(std::uint64_t) <= readable;
+           i += sizeof(std::uint64_t)) {
+        std::uint64_t x;
+        std::memcpy(&x, from + i, sizeof x);
+        std::memcpy(to + i, &x, sizeof x);
+        std::uint64_t quotes = BytesEqual(x, '\'') | BytesEqual(x, '`');
+        std::uint64_t zero = ZeroBytes(x);
+        if (zero == 0) {
+          if (quotes != 0) break;
+          continue;
+        }
+        std::uint64_t before = zero ^ (zero - 1);  // the bits up to the first zero byte
+        if ((quotes & before) != 0) break;
+        std::size_t n = i + static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+        pen.at[0] = '\'';
+        to[n] = '\'';
+        return Pen{to + n + 1, pen.column + static_cast<int>(n) + 2};
+      }
+    }
+  }
+  return Quoted(pen, ConstantText(t));
+}
+
 // Decimal, counted as two columns whatever its number of digits.
 Pen Integer(Pen pen, std::int32_t v) {
   pen = Room(pen, 16);
@@ -220,10 +266,11 @@ Pen Integer(Pen pen, std::int32_t v) {
 // The pieces of a structure: its functor name, and around its arguments "(", "," between
 // them and ")"; the line-break test follows "(" and each ",".
 [[gnu::always_inline]] inline Pen Name(Pen pen, int functor) {
-  std::string_view name = FunctorName(functor);
+  const PaddedName& block = PaddedFunctorName(functor);
+  const std::size_t length = PaddedNameLength(block);
   pen = Room(pen, kPieceRoom);
-  std::memcpy(pen.at, PaddedFunctorName(functor).data(), kPaddedNameSize);  // only the name counts
-  return Pen{pen.at + name.size(), pen.column + static_cast<int>(name.size())};
+  std::memcpy(pen.at, block.data(), kPaddedNameSize);  // only the name counts
+  return Pen{pen.at + length, pen.column + static_cast<int>(length)};
 }
 
 [[gnu::always_inline]] inline Pen Open(Pen pen, int functor) {
@@ -300,7 +347,7 @@ Pen Write(Pen pen, Term t) {
           continue;
         }
         if (!IsConstant(t)) Fatal("PutTerm: Illegal term");
-        pen = Quoted(pen, ConstantText(t));
+        pen = QuotedConstant(pen, t);
         break;
       }
     }

@@ -119,6 +119,35 @@ TEST_F(WriterTest, QuotesAndBackQuotesInsideQuotedTextsAreDoubled) {
   EXPECT_EQ(Close(), "\r\nkeyed_tree(key('O''Ne``il',1),string_lit('\"it''s ``q``\"')).\r\n");
 }
 
+TEST_F(WriterTest, ConstantsOfEveryShortLengthAreQuotedWithTheirQuotesDoubled) {
+  // Lengths around the word size and the limit of the word-at-a-time copy, with a quote or
+  // back-quote first, at a word's end, at the next word's start or last; and a text whose end
+  // is the last byte of its constant buffer.
+  std::vector<std::string> texts;
+  for (std::size_t n = 0; n <= 140; ++n) {
+    std::string plain;
+    for (std::size_t i = 0; i < n; ++i) plain += static_cast<char>('a' + i % 26);
+    texts.push_back(plain);
+    for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, n - 1}) {
+      if (n == 0 || at >= n) continue;
+      std::string quoted = plain;
+      quoted[at] = at % 2 == 0 ? '\'' : '`';
+      texts.push_back(quoted);
+    }
+  }
+  texts.push_back(std::string(kConstantBufferBytes - 11, 'x'));  // with its end: 29990 bytes
+  texts.push_back("abcdefghi");  // its zero byte the buffer's last
+  std::vector<std::string> expected;
+  for (const std::string& text : texts) {
+    std::string doubled;
+    for (char c : text) doubled += (c == '\'' || c == '`') ? std::string(2, c) : std::string(1, c);
+    expected.push_back("keyed_tree(key('P'," + std::to_string(expected.size() + 1) + "),id('" +
+                       doubled + "'))");
+    PutClause(Structure(Functor::id, {MakeConstant(text)}));
+  }
+  EXPECT_EQ(Clauses(Close()), expected);
+}
+
 TEST_F(WriterTest, ALongModuleNameBreaksTheClauseInsideItsKey) {
   // The key's "," stands in column 78, so the key number begins the second line.
   std::string module(60, 'M');
