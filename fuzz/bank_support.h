@@ -78,6 +78,16 @@ inline int RunUnitbank(ul::MemoryHost& host, const std::string& tail) {
   return bank::Main(static_cast<int>(argv.size()), argv.data());
 }
 
+// Runs unitbank once on the parse file of kWarmUpSource, so that every cache it fills on first
+// use is full, then marks the term space (each input's terms are released to the mark).
+inline void WarmUpUnitbank() {
+  ul::MemoryHost host;
+  PrepareBankHost(host);
+  host.files["/work/P.par"] = ParseFileOf(kWarmUpSource);
+  RunUnitbank(host, "P,lib");
+  ReleaseTermSpace();
+}
+
 // An exit status that unitbank gives: done, run-time error, file error, or a halt.
 inline bool IsUnitbankStatus(int status) {
   return status == 0 || status == 2 || status == 3 || status == 254;

@@ -4,11 +4,7 @@
 #include "fuzz/bank_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ul::MemoryHost host;
-  fuzz::PrepareBankHost(host);
-  host.files["/work/x.par"] = fuzz::ParseFileOf(fuzz::kWarmUpSource);
-  fuzz::RunUnitbank(host, "x,lib");
-  fuzz::ReleaseTermSpace();  // marks the term space with the caches filled
+  fuzz::WarmUpUnitbank();
   return 0;
 }
 

@@ -12,11 +12,7 @@ const std::string kGoodParseFile = "ada_file('P','/src/P.ada','P.ada').\r\n";
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ul::MemoryHost host;
-  fuzz::PrepareBankHost(host);
-  host.files["/work/P.par"] = fuzz::ParseFileOf(fuzz::kWarmUpSource);
-  fuzz::RunUnitbank(host, "P,lib");
-  fuzz::ReleaseTermSpace();  // marks the term space with the caches filled
+  fuzz::WarmUpUnitbank();
   return 0;
 }
 

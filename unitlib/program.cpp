@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "unitlib/utility.h"
+
 namespace ul {
 
 namespace {
@@ -68,6 +70,7 @@ int RunProgram(int argc, char** argv, const std::function<bool(const std::string
     message = "Out of memory for terms and facts";
   }
   if (!message.empty()) WriteErrorMessage(message);
+  DropFileStreams();  // what an early end left open
   host.Flush();
   return status;
 }

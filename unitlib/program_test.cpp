@@ -57,6 +57,29 @@ TEST_F(ProgramTest, FileErrorEndsWithStatus3AndItsMessage) {
   EXPECT_EQ(host.err, "\r\n\r\nERR 1001 File not found\r\n");
 }
 
+// A run that ends while a file is open leaves no stream behind: the next run's first file gets
+// the first handle again.
+TEST_F(ProgramTest, StreamsLeftOpenByAnEarlyEndAreDropped) {
+  host.files["/work/list"] = "one\ntwo\n";
+  Stream first = -1;
+  EXPECT_EQ(Run({"p"},
+                [&](const std::string&) -> bool {
+                  first = OpenFile("list", OpenMode::kRead);
+                  OpenFile("missing", OpenMode::kRead);
+                  return true;
+                }),
+            3);
+  Stream again = -1;
+  EXPECT_EQ(Run({"p"},
+                [&](const std::string&) {
+                  again = OpenFile("list", OpenMode::kRead);
+                  close_file(again);
+                  return true;
+                }),
+            0);
+  EXPECT_EQ(again, first);
+}
+
 TEST_F(ProgramTest, OtherRunTimeErrorsEndWithStatus2) {
   EXPECT_EQ(Run({"p"}, [](const std::string&) -> bool { throw std::bad_alloc(); }), 2);
   EXPECT_NE(host.err.find("Out of memory"), std::string::npos);

@@ -376,6 +376,8 @@ Stream CreateExclusive(const std::string& name) {
   return OpenForWriting(name, WriteMode::kExclusive);
 }
 
+void DropFileStreams() { StreamTable().clear(); }
+
 void close_file(Stream s) {
   StreamState& st = Get(s);
   st.open = false;

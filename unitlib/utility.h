@@ -113,6 +113,9 @@ Stream OpenFile(const std::string& name, OpenMode mode);
 // Creates a file that must not exist yet (O_EXCL) when it is closed; a clash is a file error.
 Stream CreateExclusive(const std::string& name);
 void close_file(Stream s);
+// Forgets every file stream, open or closed, writing nothing: a program that ended early leaves
+// no stream (and no text read) behind for a later run in the same process.
+void DropFileStreams();
 // Writing to a stream (an invalid handle is the file error "ERR 1005 Invalid handle").
 void WriteText(Stream s, std::string_view text);
 void WriteTerm(Stream s, Term t, bool quoted);
