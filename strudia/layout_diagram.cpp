@@ -116,7 +116,9 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       d.composed[index].form = ComposedElement::kLeaf;
     }
     if (d.composed[index].form != ComposedElement::kGroup) {
-      Term record = store.StoredTermOf(ul::RefOf(node_ref));
+      // The dnode record itself, or the reference term of one recorded in the store.
+      Term record = node_ref.Deref();
+      if (!record.Is(kDnode, 3)) record = store.StoredTermOf(ul::RefOf(record));
       if (!record.IsValid() || !record.Is(kDnode, 3)) return false;
       Term id = record.Arg(1);
       Term info = model.NodeInfo(id);
