@@ -16,6 +16,11 @@ std::optional<SymbolUnits> UnitsOf(int code) {
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
+  AppendLines(text, lines);
+  return lines;
+}
+
+void AppendLines(std::string_view text, std::vector<std::string>& lines) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
@@ -24,7 +29,6 @@ std::vector<std::string> SplitLines(std::string_view text) {
     start = i + 1;
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
 }
 
 void Writer::Line(std::string_view text) {

@@ -47,6 +47,8 @@ struct ArcRecord {
 // Splits copied source text into lines: CR LF, LF and a lone CR each end a line; a text that
 // ends with a line end gives no empty line after it, and the empty text gives no line.
 std::vector<std::string> SplitLines(std::string_view text);
+// The same lines appended to lines.
+void AppendLines(std::string_view text, std::vector<std::string>& lines);
 
 class Writer {
  public:

@@ -218,9 +218,8 @@ Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, std::vector<Te
     }
   }
   for (Term a : extra) ul::add_attribute(attrs, a);
-  ul::Ref ref =
-      store_.RecordBack(Term::Atom(kDnode), Term::Struct(kDnode, {id, Term::NewVar(), attrs}));
-  return ul::RefTerm(ref);
+  // The record stays in the term heap: only the layout stage reads it, from the tree itself.
+  return Term::Struct(kDnode, {id, Term::NewVar(), attrs});
 }
 
 Term Composer::SourceOfModule(Term module) {
@@ -292,7 +291,6 @@ bool Composer::WriteDiagram(Term tree, const std::string& file) {
 }
 
 void Composer::Reset() {
-  store_.EraseAll(A("dnode"));
   store_.EraseAll(A("drawn_node"));
   store_.RemoveAll(Term::Struct("leaf_size", {Term::NewVar(), Term::NewVar(), Term::NewVar()}));
 }

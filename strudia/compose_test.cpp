@@ -26,15 +26,23 @@ using ul::Term;
 
 std::string Attributes(Term attrs) {
   std::string s;
-  for (Term a : ul::ListElements(attrs)) s += (s.empty() ? "" : ",") + ul::WritePlain(a);
+  for (Term a : ul::ListElements(attrs)) {
+    if (!s.empty()) s += ',';
+    s += ul::WritePlain(a);
+  }
   return s.empty() ? s : "[" + s + "]";
+}
+
+// A node record of a tree: the record itself or the reference of one in the store.
+Term RecordOf(ul::FactStore& store, Term ref) {
+  return ref.Deref().Is("dnode", 3) ? ref.Deref() : store.TermOf(ul::RefOf(ref));
 }
 
 // The tree as text; a node's label comes from its node_info.
 std::string TreeText(ul::FactStore& store, const NodeModel& model, Term tree) {
   tree = tree.Deref();
   auto node = [&](Term ref) {
-    Term record = store.TermOf(ul::RefOf(ref));
+    Term record = RecordOf(store, ref);
     Term info = model.NodeInfo(record.Arg(1));
     std::string label = ul::TextOf(info.Arg(2));
     return (label.empty() ? "select" : label) + Attributes(record.Arg(3));

@@ -116,7 +116,9 @@ bool ReadTree(ul::FactStore& store, const NodeModel& model, Term tree, Diagram& 
       d.composed[index].form = ComposedElement::kLeaf;
     }
     if (d.composed[index].form != ComposedElement::kGroup) {
-      Term record = store.StoredTermOf(ul::RefOf(node_ref));
+      // The dnode record itself, or the reference term of one recorded in the store.
+      Term record = node_ref.Deref();
+      if (!record.Is(kDnode, 3)) record = store.StoredTermOf(ul::RefOf(record));
       if (!record.IsValid() || !record.Is(kDnode, 3)) return false;
       Term id = record.Arg(1);
       Term info = model.NodeInfo(id);
@@ -284,13 +286,14 @@ class RunIndex {
 };
 
 // The lines of the text regions among attrs; *alternative tells whether one is a select
-// alternative's. A region is copied in binary and never past the end of its file.
-std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternative) {
+// alternative's. A region is copied in binary and never past the end of its file. The lines
+// replace those in lines, whose room is reused.
+void RegionLines(RunIndex& index, Term attrs, bool* alternative, std::vector<std::string>& lines) {
   static const ul::AtomId kinds[] = {ul::Intern("formal_part"), ul::Intern("object_d"),
                                      ul::Intern("type_d"),      ul::Intern("subtype_d"),
                                      ul::Intern("aggregate"),   ul::Intern("delay_stmt"),
                                      ul::Intern("alternative")};
-  std::vector<std::string> lines;
+  lines.clear();
   for (Term l = attrs.Deref(); l.IsList(); l = l.Tail().Deref()) {
     Term a = l.Head().Deref();
     if (!a.Is(kSrcpos, 5) || !a.Arg(1).IsAtom()) continue;
@@ -306,10 +309,9 @@ std::vector<std::string> RegionLines(RunIndex& index, Term attrs, bool* alternat
         std::min<std::size_t>(static_cast<std::size_t>(offset.AsInt()), content.size());
     std::string_view text =
         std::string_view(content).substr(from, static_cast<std::size_t>(length.AsInt()));
-    for (std::string& line : bde7::SplitLines(text)) lines.push_back(std::move(line));
+    bde7::AppendLines(text, lines);
     if (kind == kinds[6] && alternative) *alternative = true;
   }
-  return lines;
 }
 
 int SymbolCode(ul::AtomId kind) {
@@ -334,6 +336,7 @@ bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, con
   std::vector<std::pair<int, long>> stack;
   if (!a.elements.empty()) stack.push_back({0, 0});
   std::vector<int> order;  // elements of the nodes in the order written
+  bde7::NodeRecord r;  // every field set for each node; the room of its strings is reused
   std::unordered_map<std::uint64_t, long> number_of;
   long next = 1;
   while (!stack.empty()) {
@@ -347,7 +350,6 @@ bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, con
       std::optional<bde7::SymbolUnits> units = bde7::UnitsOf(code);
       if (!units) return false;
       LogicalBox box = logical_box(d, e, m);
-      bde7::NodeRecord r;
       r.number = next++;
       r.symbol = code;
       r.centre_x = Whole(box.cx);
@@ -356,7 +358,7 @@ bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, con
       r.height = Whole(Round((box.y1 - box.y2) / units->uy));
       r.parent = parent;
       bool alternative = false;
-      r.text_lines = RegionLines(index, index.RecordAttrs(n.id), &alternative);
+      RegionLines(index, index.RecordAttrs(n.id), &alternative, r.text_lines);
       long flags = n.base_flags;
       if (!n.exported) {
         flags += 32;
@@ -373,6 +375,7 @@ bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, con
       r.flags = flags;
       r.label = n.label;
       r.label_offset = Whole(Round(box.label_y1 - box.cy));
+      r.links.clear();
       for (const auto& [kind, target] : n.links) r.links.push_back({kind, target});
       w.Node(r);
       number_of[n.id.Deref().bits()] = r.number;
@@ -384,6 +387,7 @@ bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, con
   // Arcs from each node in the same order, to nodes of this diagram; of equal (call, code,
   // called node) only the last stays.
   long arcs = 0;
+  bde7::ArcRecord ar;  // every field set for each arc; its room reused
   for (int i : order) {
     const DiagramNode& n = d.nodes[a.elements[i].node];
     struct Candidate {
@@ -401,13 +405,12 @@ bool WriteDiagram(RunIndex& index, const NodeModel& model, const Diagram& d, con
     for (std::size_t k = 0; k < candidates.size(); ++k) {
       const Candidate& c = candidates[k];
       if (last[{c.arc->call_id.Deref().bits(), c.arc->code, c.to}] != k) continue;
-      bde7::ArcRecord r;
-      r.number = ++arcs;
-      r.from = number_of[n.id.Deref().bits()];
-      r.to = c.to;
-      r.code = c.arc->code;
-      r.text_lines = RegionLines(index, index.CallAttrs(c.arc->call_id), nullptr);
-      w.Arc(r);
+      ar.number = ++arcs;
+      ar.from = number_of[n.id.Deref().bits()];
+      ar.to = c.to;
+      ar.code = c.arc->code;
+      RegionLines(index, index.CallAttrs(c.arc->call_id), nullptr, ar.text_lines);
+      w.Arc(ar);
     }
   }
   w.Trailer(next - 1, arcs);

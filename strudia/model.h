@@ -15,10 +15,10 @@
 //   trace_mode(M)                                         ul::TraceMode() tells the same
 //   select_info, accept_info, delay_info, terminate_info, call_info, entity, parse_file_info:
 //                                                         the library facts (after derivation)
-//   dnode(Id, Layout, Attrs)                              recorded terms under the key dnode;
-//                                                         Layout unbound, Attrs an open list
 //
-// Diagram tree (a term): a leaf is the reference term (ul::RefTerm) of a dnode record;
+// Diagram tree (a term): a leaf is a node record dnode(Id, Layout, Attrs) (Layout unbound, Attrs
+// an open list), built in the term heap, or the reference term (ul::RefTerm) of one recorded in
+// the store;
 // sub(NodeRef, nest(Trees, GroupAttrs)) is a node with its children in child order;
 // nest(Trees, GroupAttrs) is a group without a node (the system diagram of any number of roots
 // other than one). The diagram attributes diagram_file(Name), diagram_kind(Type) and
@@ -114,8 +114,8 @@ void DeriveNodes(ul::FactStore& store, NodeModel& model);
 // including "Writing diagram file ...", and gives the whole text of the version-7 diagram file
 // (CR LF line ends) in file_text. The caller writes the file. False when the diagram cannot be
 // laid out (no zoom level fits, no zoom fact, ...). It may keep per-diagram facts of its own (the
-// best layout) but clears them before it returns; the dnode and drawn_node records and the
-// leaf_size facts are erased by the caller after each diagram.
+// best layout) but clears them before it returns; the drawn_node records and the leaf_size facts
+// are erased by the caller after each diagram.
 bool LayoutDiagram(ul::FactStore& store, const NodeModel& model, ul::Term tree,
                    std::string& file_text);
 
