@@ -58,9 +58,9 @@ end P;
 // The parse file that td_syntax writes for the Ada source at detail level 3.
 inline std::string ParseFileOf(const std::string& source) {
   td::MemoryHost host;
-  host.files["P.ADA"] = source;
+  host.files["/work/P.ADA"] = source;
   host.Run({"P.ADA"});
-  return host.files["P.par"];
+  return host.files["/work/P.par"];
 }
 
 // A host with the predefined-unit file beside the program and the current directory /work.
