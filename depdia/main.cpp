@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "depdia/depdia.h"
+#include "platform/posix_platform.h"
 #include "platform/signals.h"
 #include "unitlib/program.h"
 
@@ -10,8 +11,9 @@ int main(int argc, char** argv) {
   // Ctrl-C, SIGTERM, SIGHUP and a closed output pipe remove the file being written.
   platform::InstallEndingHandlers(true);
   dep::Depdia run;
+  platform::PosixPlatform real;
   return ul::RunProgram(
-      argc, argv,
+      real, argc, argv,
       [&](const std::string& tail) {
         try {
           if (!run.Execute(tail)) return false;

@@ -58,9 +58,9 @@ end P;
 // The parse file that td_syntax writes for the Ada source at detail level 3.
 inline std::string ParseFileOf(const std::string& source) {
   td::MemoryHost host;
-  host.files["P.ADA"] = source;
+  host.files["/work/P.ADA"] = source;
   host.Run({"P.ADA"});
-  return host.files["P.par"];
+  return host.files["/work/P.par"];
 }
 
 // A host with the predefined-unit file beside the program and the current directory /work.
@@ -72,10 +72,9 @@ inline void PrepareBankHost(ul::MemoryHost& host) {
 
 // Runs unitbank with the command tail on the host; gives its exit status.
 inline int RunUnitbank(ul::MemoryHost& host, const std::string& tail) {
-  ul::ScopedHost scoped(host);
   std::string program = "unitbank", argument = tail;
   std::vector<char*> argv{program.data(), argument.data()};
-  return bank::Main(static_cast<int>(argv.size()), argv.data());
+  return bank::Main(host, static_cast<int>(argv.size()), argv.data());
 }
 
 // Runs unitbank once on the parse file of kWarmUpSource, so that every cache it fills on first

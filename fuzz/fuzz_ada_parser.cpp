@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string source = fuzz::Text(data, size);
   for (const char* level : {"-l1", "-l2", "-l3"}) {
     td::MemoryHost host;
-    host.files["A.ADA"] = source;
+    host.files["/work/A.ADA"] = source;
     const int status = host.Run({level, "A.ADA"});
     fuzz::Require(status == td::kStatusOk || status == td::kStatusFailed, "a status of the run");
-    auto parse_file = host.files.find("A.par");
+    auto parse_file = host.files.find("/work/A.par");
     fuzz::Require((status == td::kStatusOk) == (parse_file != host.files.end()),
                   "a parse file stays exactly when the run succeeds");
     if (parse_file != host.files.end())

@@ -42,15 +42,21 @@ Named NamedFiles(const std::vector<std::string>& words, td::MemoryHost& host) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::CommandInput input = fuzz::SplitCommandInput(fuzz::Text(data, size));
-  const std::map<std::string, std::string> files = {
-      {"A.ADA", "package A is end A;\n"}, {"dir/B.ADA", "procedure B is\n"}, {"LIST", input.list}};
+  const std::map<std::string, std::string> files = {{"/work/A.ADA", "package A is end A;\n"},
+                                                    {"/work/dir/B.ADA", "procedure B is\n"},
+                                                    {"/work/LIST", input.list}};
   td::MemoryHost host;
   host.files = files;
-  host.links["L.ADA"] = "A.ADA";
+  host.links["/work/L.ADA"] = "A.ADA";
   const Named named = NamedFiles(input.words, host);
-  const std::string report = host.FileIdentity(named.report);
+  // The file that a name leads to; empty when there is none.
+  auto file_of = [&](const std::string& name) {
+    const std::string path = host.Resolved(name);
+    return host.files.count(path) != 0 ? path : std::string();
+  };
+  const std::string report = file_of(named.report);
   std::set<std::string> read;
-  for (const std::string& name : named.inputs) read.insert(host.FileIdentity(name));
+  for (const std::string& name : named.inputs) read.insert(file_of(name));
   const int status = host.Run(input.words);
   fuzz::Require(status == td::kStatusOk || status == td::kStatusFailed, "a status of td_syntax");
   for (const auto& [name, text] : files) {

@@ -19,8 +19,9 @@ int main() {
   }
   install::DriveMap map = install::parse_drive_map(drives);
   std::string error = map.error;
+  platform::PosixPlatform machine;  // outlives the host
   std::unique_ptr<install::PosixHost> host;
-  if (error.empty()) host = install::PosixHost::create(map, error);
+  if (error.empty()) host = install::PosixHost::create(machine, map, error);
   if (!host) {
     std::fprintf(stderr, "install: INSTALL_DRIVES is not a drive map: %s\n", error.c_str());
     return 255;

@@ -1,5 +1,5 @@
 // The installer's machine on the running host: the platform host (platform_host.h) over the
-// platform of the running machine, which holds every host call.
+// platform of the running machine that main hands it, which holds every host call.
 #pragma once
 
 #include <memory>
@@ -11,19 +11,15 @@
 
 namespace install {
 
-// The platform, made before the host that uses it and gone after it.
-struct RunningMachine {
-  platform::PosixPlatform machine;
-};
-
-class PosixHost : private RunningMachine, public PlatformHost {
+class PosixHost : public PlatformHost {
  public:
-  // The host of the drive map; nothing, and the reason in error, when a drive's directory is
-  // not one.
-  static std::unique_ptr<PosixHost> create(const DriveMap& map, std::string& error);
+  // The host of the drive map on the machine, which outlives it; nothing, and the reason in
+  // error, when a drive's directory is not one.
+  static std::unique_ptr<PosixHost> create(platform::PosixPlatform& machine, const DriveMap& map,
+                                           std::string& error);
 
  private:
-  PosixHost() : PlatformHost(machine) {}
+  explicit PosixHost(platform::PosixPlatform& machine) : PlatformHost(machine) {}
 };
 
 }  // namespace install

@@ -30,12 +30,13 @@ class PosixHostTest : public ::testing::Test {
     DriveMap map =
         parse_drive_map("A=" + (scratch / "A").string() + ";C=" + (scratch / "C").string());
     std::string error;
-    host = PosixHost::create(map, error);
+    host = PosixHost::create(machine, map, error);
     ASSERT_TRUE(host) << error;
   }
   std::string c(const std::string& below) { return (scratch / "C" / below).string(); }
 
   ScratchDir scratch;
+  platform::PosixPlatform machine;
   std::unique_ptr<PosixHost> host;
 };
 

@@ -1,49 +1,69 @@
 // Everything td_syntax needs from the outside world: the console, files, the current
-// directory and Ctrl-C. The run reaches it only through TheHost(), so tests can put a host of
-// their own in its place.
+// directory and Ctrl-C, taken from the platform in use (platform::Current()).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace td {
 
 class Host {
  public:
-  virtual ~Host() = default;
-
   // Standard output, buffered until FlushOut (or until the error output is written).
-  virtual void WriteOut(std::string_view text) = 0;
-  virtual void FlushOut() = 0;
+  void WriteOut(std::string_view text) { P().Out(text); }
+  void FlushOut() { P().Flush(); }
   // Flushes a progress line; lines that come faster than the eye can follow are flushed
   // together with a later one.
-  virtual void FlushProgress() = 0;
+  void FlushProgress();
   // Error output; standard output is flushed first so that the two streams keep their order.
-  virtual void WriteErr(std::string_view text) = 0;
+  void WriteErr(std::string_view text) { P().Err(text); }
 
   // Reads a whole file; false when it cannot be opened or read.
-  virtual bool ReadFile(const std::string& path, std::string& data) = 0;
-  // Creates a file that does not exist yet, never through a symbolic link. Returns a handle
-  // >= 0, or -1 with taken telling whether the name already exists.
-  virtual int CreateNew(const std::string& path, bool& taken) = 0;
+  bool ReadFile(const std::string& path, std::string& data) {
+    return P().ReadFile(path, data) == platform::IoError::kNone;
+  }
+  // Creates a file that does not exist yet, never through a symbolic link; an ending signal
+  // removes it until it is closed. Returns a handle >= 0, or -1 with taken telling whether the
+  // name already exists.
+  int CreateNew(const std::string& path, bool& taken) {
+    return P().OpenFile(path, platform::OpenMode::kCreateNew, taken);
+  }
   // Creates a file, or empties an existing one. Returns a handle >= 0, or -1.
-  virtual int CreateOrTruncate(const std::string& path) = 0;
+  int CreateOrTruncate(const std::string& path) {
+    bool exists = false;
+    return P().OpenFile(path, platform::OpenMode::kTruncate, exists);
+  }
   // Writes all of data; false on any error.
-  virtual bool Write(int file, std::string_view data) = 0;
+  bool Write(int file, std::string_view data) {
+    return P().WriteOpenFile(file, data) == platform::IoError::kNone;
+  }
   // Closes the file; false when the close reports an error (data may be lost).
-  virtual bool Close(int file) = 0;
-  virtual void Remove(const std::string& path) = 0;
-  // What tells the file at the path apart from every other (links followed): two paths name
-  // the same file when both give the same text. Empty when nothing exists there.
-  virtual std::string FileIdentity(const std::string& path) = 0;
-  // The absolute current directory; empty when it cannot be determined.
-  virtual std::string CurrentDirectory() = 0;
+  bool Close(int file) { return P().CloseFile(file) == platform::IoError::kNone; }
+  void Remove(const std::string& path) { P().RemoveFile(path); }
+  // True when something exists at the path (links followed).
+  bool Exists(const std::string& path) {
+    platform::FileInfo info;
+    return P().Stat(path, info);
+  }
+  // True when both paths name one existing file (links followed).
+  bool SameFile(const std::string& a, const std::string& b) { return P().SameFile(a, b); }
+  // The absolute current directory; empty when it cannot be determined (the platform then
+  // gives ".").
+  std::string CurrentDirectory() {
+    std::string dir = P().CurrentDirectory();
+    return dir == "." ? std::string() : dir;
+  }
+
+ private:
+  static platform::Platform& P() { return platform::Current(); }
+  long long lastProgressMs_ = -kProgressIntervalMs;
+  static constexpr long long kProgressIntervalMs = 40;
 };
 
-// The host of the run; the process's real one unless a test installed another.
+// The host of the run.
 Host& TheHost();
-// Installs a host (nullptr: the real one again).
-void SetHost(Host* host);
 
 // Ctrl-C: the handler only records the request; the run polls it and ends in an orderly way.
 void InstallInterruptHandler();

@@ -1,93 +1,40 @@
-// A host that keeps its files and console in memory, for tests: it can fail writes and closes
-// and press Ctrl-C at a chosen moment.
+// The in-memory platform of td_syntax's tests, current while it lives (the internals that the
+// tests call reach it that way), and runs of the program on it. Its files are kept by absolute
+// path, relative ones taken against cwd ("/work").
 #pragma once
 
-#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parser/host.h"
 #include "parser/run.h"
+#include "platform/memory_platform.h"
 
 namespace td {
 
-class MemoryHost final : public Host {
+class MemoryHost final : public platform::MemoryPlatform {
  public:
-  std::map<std::string, std::string> files;  // by path as given
-  std::string out;  // standard output
-  std::string err;  // error output
-  std::string cwd = "/work";
-  std::map<std::string, std::string> links;  // path -> the file it names, as a symbolic link
-  int writesBeforeFailure = -1;  // Write calls that succeed before every further one fails
-  std::string interruptOn;  // Ctrl-C counts as pressed when the console shows this
-  bool failClose = false;
+  MemoryHost() : in_use_(*this) {}
+  ~MemoryHost() override { ClearInterrupt(); }
 
-  MemoryHost() { SetHost(this); }
-  ~MemoryHost() override {
-    SetHost(nullptr);
-    ClearInterrupt();
+  // Ctrl-C counts as pressed when the console shows this text.
+  void InterruptOn(std::string text) {
+    on_out = [text = std::move(text)](std::string_view shown) {
+      if (shown.find(text) != std::string_view::npos) RequestInterrupt();
+    };
   }
 
-  void WriteOut(std::string_view text) override {
-    out.append(text);
-    if (!interruptOn.empty() && text.find(interruptOn) != std::string_view::npos)
-      RequestInterrupt();
-  }
-  void FlushOut() override {}
-  void FlushProgress() override {}
-  void WriteErr(std::string_view text) override { err.append(text); }
-
-  bool ReadFile(const std::string& path, std::string& data) override {
-    auto f = files.find(Resolve(path));
-    if (f == files.end()) return false;
-    data = f->second;
-    return true;
-  }
-  int CreateNew(const std::string& path, bool& taken) override {
-    taken = files.count(path) != 0;
-    if (taken) return -1;
-    return Open(path);
-  }
-  int CreateOrTruncate(const std::string& path) override {
-    if (path.empty()) return -1;
-    return Open(Resolve(path));
-  }
-  bool Write(int file, std::string_view data) override {
-    if (writesBeforeFailure >= 0 && writesBeforeFailure-- == 0) writesBeforeFailure = -2;
-    if (writesBeforeFailure == -2) return false;
-    files[handles_.at(static_cast<std::size_t>(file))].append(data);
-    return true;
-  }
-  bool Close(int file) override {
-    handles_.at(static_cast<std::size_t>(file)).clear();
-    return !failClose;
-  }
-  void Remove(const std::string& path) override { files.erase(path); }
-  std::string FileIdentity(const std::string& path) override {
-    std::string target = Resolve(path);
-    return files.count(target) != 0 ? target : std::string();
-  }
-  std::string CurrentDirectory() override { return cwd; }
-
-  // Runs td_syntax with these arguments (the program name is added).
+  // Runs td_syntax on this platform with these arguments (the program name is added).
   int Run(std::vector<std::string> args) {
     args.insert(args.begin(), "td_syntax");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
-    return RunTdSyntax(static_cast<int>(argv.size()), argv.data());
+    return RunTdSyntax(*this, static_cast<int>(argv.size()), argv.data());
   }
 
  private:
-  std::string Resolve(const std::string& path) const {
-    auto link = links.find(path);
-    return link != links.end() ? link->second : path;
-  }
-  int Open(const std::string& path) {
-    files[path].clear();
-    handles_.push_back(path);
-    return static_cast<int>(handles_.size()) - 1;
-  }
-  std::vector<std::string> handles_;
+  platform::ScopedPlatform in_use_;
 };
 
 }  // namespace td

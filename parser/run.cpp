@@ -150,10 +150,9 @@ void ProcessArgumentFile(const std::string& path, const std::string& dir) {
 // spelling or a link is caught too.
 void RefuseReportOverInput(const std::string& adafile) {
   Host& host = TheHost();
-  const std::string report = host.FileIdentity(r.reportPath);
-  if (report.empty() || adafile.find_first_of("*?") != std::string::npos) return;
+  if (!host.Exists(r.reportPath) || adafile.find_first_of("*?") != std::string::npos) return;
   auto refuse_if_report = [&](const std::string& input) {
-    if (host.FileIdentity(input) == report)
+    if (host.SameFile(input, r.reportPath))
       Fatal("Report file %s is the input file %s", r.reportPath.c_str(), input.c_str());
   };
   if (adafile[0] != '@') return refuse_if_report(adafile);
@@ -295,7 +294,8 @@ void CheckInterrupt() {
   EndRun(kStatusInterrupted);
 }
 
-int RunTdSyntax(int argc, const char* const* argv) {
+int RunTdSyntax(platform::Platform& platform, int argc, const char* const* argv) {
+  platform::ScopedPlatform in_use(platform);
   r = RunState{};
   SetLevel(0);
   int status = kStatusOk;

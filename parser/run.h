@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace td {
 
 // Detail level of the run: 1, 2 or 3 once the banner is printed. Read by nearly every action of
@@ -46,7 +48,8 @@ void ClearProgressLine();
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* format, std::va_list args);
 
-// The whole program: command line in, exit status out. Usable more than once per process.
-int RunTdSyntax(int argc, const char* const* argv);
+// The whole program on the platform given, which is the current one while it runs: command
+// line in, exit status out. Usable more than once per process.
+int RunTdSyntax(platform::Platform& platform, int argc, const char* const* argv);
 
 }  // namespace td

@@ -30,6 +30,7 @@ std::string Header(const std::string& text) { return text.substr(0, text.find("\
 
 class RunTest : public ::testing::Test {
  protected:
+  void SetUp() override { host.directories = {"/work/o", "/work/out", "/out"}; }  // for outputs
   MemoryHost host;
 };
 
@@ -71,7 +72,7 @@ TEST_F(RunTest, BannerAndDetailLevel) {
       {{"-l99999999999", "A.ADA"}, "td_syntax  -l2147483647 A.ADA \n", 3},
   };
   for (const Case& c : cases) {
-    host.files = {{"A.ADA", kPackage}};
+    host.files = {{"/work/A.ADA", kPackage}};
     host.out.clear();
     host.Run(c.args);
     EXPECT_EQ(host.out.substr(0, host.out.find('\n') + 1), c.banner);
@@ -80,11 +81,12 @@ TEST_F(RunTest, BannerAndDetailLevel) {
 }
 
 TEST_F(RunTest, OneFileIntoTheCurrentDirectoryWithAReport) {
-  host.files["src/ABC.ADA"] = kPackage;
+  host.files["/work/src/ABC.ADA"] = kPackage;
   EXPECT_EQ(host.Run({"-r=X.ARG", "src/ABC.ADA"}), kStatusOk);
   EXPECT_EQ(host.err, "");
-  EXPECT_EQ(host.files["X.ARG"], "ABC.par\r\n");
-  EXPECT_EQ(Header(host.files["ABC.par"]), "ada_file('ABC','/work/src/ABC.ADA','ABC.ADA').\r\n");
+  EXPECT_EQ(host.files["/work/X.ARG"], "ABC.par\r\n");
+  EXPECT_EQ(Header(host.files["/work/ABC.par"]),
+            "ada_file('ABC','/work/src/ABC.ADA','ABC.ADA').\r\n");
   EXPECT_EQ(
       host.out.substr(0, host.out.find(":\n") + 2),
       "td_syntax  -r src/ABC.ADA \nCreating report file: X.ARG\nParsing src/ABC.ADA > ABC.par:\n");
@@ -92,62 +94,64 @@ TEST_F(RunTest, OneFileIntoTheCurrentDirectoryWithAReport) {
 }
 
 TEST_F(RunTest, TheDirectoryGetsItsSlashOnce) {
-  host.files["A.ADA"] = kPackage;
+  host.files["/work/A.ADA"] = kPackage;
   host.Run({"A.ADA", "out"});
   host.Run({"A.ADA", "out/"});
-  EXPECT_EQ(host.files.count("out/A.par"), 1u);
-  EXPECT_EQ(host.files.count("out/A1.par"), 1u);
-  EXPECT_EQ(Header(host.files["out/A1.par"]), "ada_file('A1','/work/A.ADA','A.ADA').\r\n");
+  EXPECT_EQ(host.files.count("/work/out/A.par"), 1u);
+  EXPECT_EQ(host.files.count("/work/out/A1.par"), 1u);
+  EXPECT_EQ(Header(host.files["/work/out/A1.par"]), "ada_file('A1','/work/A.ADA','A.ADA').\r\n");
 }
 
 TEST_F(RunTest, HeaderTextsDoubleTheirQuotes) {
   host.files["/src/it's `q`.ada"] = kPackage;
   EXPECT_EQ(host.Run({"/src/it's `q`.ada"}), kStatusOk);
-  EXPECT_EQ(Header(host.files["it's `q`.par"]),
+  EXPECT_EQ(Header(host.files["/work/it's `q`.par"]),
             "ada_file('it''s ``q``','/src/it''s ``q``.ada','it''s ``q``.ada').\r\n");
 }
 
 TEST_F(RunTest, LongNamesAreKeptWhole) {
   std::string name(300, 'n');
-  host.files["../" + name + ".ada"] = kPackage;
+  host.files[host.Absolute("../" + name + ".ada")] = kPackage;
   EXPECT_EQ(host.Run({"-r=R", "../" + name + ".ada", "/out"}), kStatusOk);
-  EXPECT_EQ(host.files["R"], "/out/" + name + ".par\r\n");
+  EXPECT_EQ(host.files["/work/R"], "/out/" + name + ".par\r\n");
   EXPECT_EQ(Header(host.files["/out/" + name + ".par"]),
             "ada_file('" + name + "','/" + name + ".ada','" + name + ".ada').\r\n");
 }
 
 TEST_F(RunTest, ArgumentFileNamesAreParsedInOrder) {
-  host.files = {{"LIST", "A.ADA\tB.ADA \r\n\r\n  C.ADA"},
-                {"A.ADA", kPackage},
-                {"B.ADA", kPackage},
-                {"C.ADA", kPackage}};
+  host.files = {{"/work/LIST", "A.ADA\tB.ADA \r\n\r\n  C.ADA"},
+                {"/work/A.ADA", kPackage},
+                {"/work/B.ADA", kPackage},
+                {"/work/C.ADA", kPackage}};
   EXPECT_EQ(host.Run({"-v", "-r=R.ARG", "@LIST", "o"}), kStatusOk);
-  EXPECT_EQ(host.files["R.ARG"], "o/A.par\r\no/B.par\r\no/C.par\r\n");
+  EXPECT_EQ(host.files["/work/R.ARG"], "o/A.par\r\no/B.par\r\no/C.par\r\n");
   EXPECT_NE(host.out.find("Opening argument file: LIST\n\nParsing A.ADA > o/A.par:\n"),
             std::string::npos);
   EXPECT_NE(host.out.find("\nParsing B.ADA > o/B.par:\n"), std::string::npos);
 }
 
 TEST_F(RunTest, AnEmptyArgumentFileGivesAnEmptyReport) {
-  host.files = {{"LIST", " \r\n"}};
+  host.files = {{"/work/LIST", " \r\n"}};
   EXPECT_EQ(host.Run({"-r=R.ARG", "@LIST"}), kStatusOk);
-  EXPECT_EQ(host.files, (std::map<std::string, std::string>{{"LIST", " \r\n"}, {"R.ARG", ""}}));
+  EXPECT_EQ(host.files,
+            (std::map<std::string, std::string>{{"/work/LIST", " \r\n"}, {"/work/R.ARG", ""}}));
 }
 
 TEST_F(RunTest, TheSameInputTwiceGivesTwoParseFiles) {
-  host.files = {{"LIST", "P.ADA P.ADA"}, {"P.ADA", kPackage}};
+  host.files = {{"/work/LIST", "P.ADA P.ADA"}, {"/work/P.ADA", kPackage}};
   EXPECT_EQ(host.Run({"-r=R", "@LIST"}), kStatusOk);
-  EXPECT_EQ(host.files["R"], "P.par\r\nP1.par\r\n");
-  EXPECT_EQ(Header(host.files["P1.par"]), "ada_file('P1','/work/P.ADA','P.ADA').\r\n");
+  EXPECT_EQ(host.files["/work/R"], "P.par\r\nP1.par\r\n");
+  EXPECT_EQ(Header(host.files["/work/P1.par"]), "ada_file('P1','/work/P.ADA','P.ADA').\r\n");
 }
 
 TEST_F(RunTest, AMissingInputEndsTheRunAndKeepsEarlierFilesListed) {
-  host.files = {{"LIST", "A.ADA B.ADA C.ADA"}, {"A.ADA", kPackage}, {"C.ADA", kPackage}};
+  host.files = {
+      {"/work/LIST", "A.ADA B.ADA C.ADA"}, {"/work/A.ADA", kPackage}, {"/work/C.ADA", kPackage}};
   EXPECT_EQ(host.Run({"-r=R", "@LIST"}), kStatusFailed);
-  EXPECT_EQ(host.files["R"], "A.par\r\n");
+  EXPECT_EQ(host.files["/work/R"], "A.par\r\n");
   EXPECT_NE(host.out.find("Can't open input file: B.ADA\n"), std::string::npos);
   EXPECT_EQ(host.err, "");
-  EXPECT_EQ(host.files.count("B.par") + host.files.count("C.par"), 0u);
+  EXPECT_EQ(host.files.count("/work/B.par") + host.files.count("/work/C.par"), 0u);
 }
 
 TEST_F(RunTest, FailuresBeforeTheFirstInput) {
@@ -163,53 +167,58 @@ TEST_F(RunTest, FailuresBeforeTheFirstInput) {
       {{"-r", "A.ADA"}, "Cant open report file \n"},
   };
   for (const Case& c : cases) {
-    host.files = {{"A.ADA", kPackage}};
+    host.files = {{"/work/A.ADA", kPackage}};
     host.err.clear();
     EXPECT_EQ(host.Run(c.args), kStatusFailed) << c.err;
     EXPECT_EQ(host.err, c.err);
-    EXPECT_EQ(host.files.count("A.par"), 0u) << c.err;
-    if (c.args[0] == "-r=R") { EXPECT_EQ(host.files["R"], "") << "created before the first input"; }
+    EXPECT_EQ(host.files.count("/work/A.par"), 0u) << c.err;
+    if (c.args[0] == "-r=R") {
+      EXPECT_EQ(host.files["/work/R"], "") << "created before the first input";
+    }
   }
 }
 
 TEST_F(RunTest, AReportFileThatIsAnInputIsRefusedBeforeItIsCreated) {
-  host.files = {{"LIST", "A.ADA B.ADA"}, {"A.ADA", kPackage}, {"B.ADA", kPackage}};
-  host.links["R"] = "B.ADA";
+  host.files = {
+      {"/work/LIST", "A.ADA B.ADA"}, {"/work/A.ADA", kPackage}, {"/work/B.ADA", kPackage}};
+  host.links["/work/R"] = "B.ADA";
   EXPECT_EQ(host.Run({"-r=R", "@LIST"}), kStatusFailed);
   EXPECT_EQ(host.err, "Report file R is the input file B.ADA\n");
-  EXPECT_EQ(host.files["B.ADA"], kPackage);
-  EXPECT_EQ(host.files.count("A.par"), 0u);
+  EXPECT_EQ(host.files["/work/B.ADA"], kPackage);
+  EXPECT_EQ(host.files.count("/work/A.par"), 0u);
 }
 
 TEST_F(RunTest, AParseFileThatCannotBeWrittenIsDeletedAndNotListed) {
-  host.files = {{"LIST", "A.ADA B.ADA"}, {"A.ADA", kPackage}, {"B.ADA", kPackage}};
-  host.writesBeforeFailure = 2;  // A.par and its report line
+  host.files = {
+      {"/work/LIST", "A.ADA B.ADA"}, {"/work/A.ADA", kPackage}, {"/work/B.ADA", kPackage}};
+  host.writes_before_failure = 2;  // A.par and its report line
   EXPECT_EQ(host.Run({"-r=R", "@LIST"}), kStatusFailed);
   EXPECT_EQ(host.err, "Cant write file B.par\n");
-  EXPECT_EQ(host.files["R"], "A.par\r\n");
-  EXPECT_EQ(host.files.count("A.par"), 1u);
-  EXPECT_EQ(host.files.count("B.par"), 0u);
+  EXPECT_EQ(host.files["/work/R"], "A.par\r\n");
+  EXPECT_EQ(host.files.count("/work/A.par"), 1u);
+  EXPECT_EQ(host.files.count("/work/B.par"), 0u);
 }
 
 TEST_F(RunTest, CtrlCDeletesThePartialParseFileAndEndsWithStatusOne) {
-  host.files = {
-      {"LIST", "A.ADA B.ADA C.ADA"}, {"A.ADA", kPackage}, {"B.ADA", kPackage}, {"C.ADA", kPackage}};
-  host.interruptOn = "Parsing B.ADA";
+  host.files = {{"/work/LIST", "A.ADA B.ADA C.ADA"},
+                {"/work/A.ADA", kPackage},
+                {"/work/B.ADA", kPackage},
+                {"/work/C.ADA", kPackage}};
+  host.InterruptOn("Parsing B.ADA");
   EXPECT_EQ(host.Run({"-r=R", "@LIST"}), kStatusInterrupted);
-  EXPECT_EQ(host.files["R"], "A.par\r\n");
-  EXPECT_EQ(host.files.count("B.par") + host.files.count("C.par"), 0u);
+  EXPECT_EQ(host.files["/work/R"], "A.par\r\n");
+  EXPECT_EQ(host.files.count("/work/B.par") + host.files.count("/work/C.par"), 0u);
   EXPECT_EQ(host.out.substr(host.out.size() - kClear.size()), kClear);
 }
 
 TEST_F(RunTest, NoFreeNumberedName) {
-  host.files["P.ADA"] = kPackage;
-  host.files["P.par"] = "old";
-  for (int n = 1; n <= 999; ++n)
-    host.files[std::string("P").append(std::to_string(n)) + ".par"] = "old";
+  host.files["/work/P.ADA"] = kPackage;
+  host.files["/work/P.par"] = "old";
+  for (int n = 1; n <= 999; ++n) host.files["/work/P" + std::to_string(n) + ".par"] = "old";
   EXPECT_EQ(host.Run({"-r=R", "P.ADA"}), kStatusFailed);
   EXPECT_EQ(host.err, "No free name for parse file P.par\n");
-  EXPECT_EQ(host.files["R"], "");
-  EXPECT_EQ(host.files["P999.par"], "old");
+  EXPECT_EQ(host.files["/work/R"], "");
+  EXPECT_EQ(host.files["/work/P999.par"], "old");
 }
 
 // The real program, on real files.

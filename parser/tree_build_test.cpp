@@ -732,11 +732,11 @@ int LiveEntries() {
 // The clauses of t.par after a run on the source at the level; empty when the run failed.
 std::vector<std::string> Parse(const std::string& source, int level, std::string* err) {
   MemoryHost host;
-  host.files["t.ada"] = source;
+  host.files["/work/t.ada"] = source;
   int status = host.Run({"-l" + std::to_string(level), "t.ada"});
   *err = host.out + host.err;
   if (status != 0) return {};
-  return Clauses(host.files["t.par"]);
+  return Clauses(host.files["/work/t.par"]);
 }
 
 TEST(TreeBuilding, EachConstructGivesItsClauses) {

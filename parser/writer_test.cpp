@@ -47,7 +47,7 @@ class WriterTest : public ::testing::Test {
   std::string Close() {
     std::string name = path;
     OutClose();
-    return host.files[name];
+    return host.files[host.Absolute(name)];
   }
 
   // Each clause of the text, without its line breaks.
@@ -226,38 +226,39 @@ TEST_F(WriterTest, ACompilationUnitClauseRestartsTheConstantPool) {
 
 TEST_F(WriterTest, ParseFilesTakeTheFirstFreeNumberedName) {
   OutAbort();
-  host.files["R.par"] = "old";
-  host.files["R1.par"] = "old";
+  host.files["/work/R.par"] = "old";
+  host.files["/work/R1.par"] = "old";
   std::string name = "R.par";
   OutInit(name);
   EXPECT_EQ(name, "R2.par");
   Out("x");
   OutClose();
-  EXPECT_EQ(host.files["R.par"], "old");
-  EXPECT_EQ(host.files["R2.par"], "x");
+  EXPECT_EQ(host.files["/work/R.par"], "old");
+  EXPECT_EQ(host.files["/work/R2.par"], "x");
 
-  for (int n = 0; n <= kMaxNameNumber; ++n) host.files[NumberedName("S.par", n)] = "old";
+  for (int n = 0; n <= kMaxNameNumber; ++n)
+    host.files[host.Absolute(NumberedName("S.par", n))] = "old";
   name = "S.par";
   EXPECT_THROW(OutInit(name), RunEnded);
   EXPECT_EQ(host.err, "No free name for parse file S.par\n");
-  EXPECT_EQ(host.files["S999.par"], "old");
+  EXPECT_EQ(host.files["/work/S999.par"], "old");
 }
 
 TEST_F(WriterTest, AFileThatCannotBeWrittenWholeIsFatalAndDeleted) {
   PutClause(Structure(Functor::stmt, {kEmpty}));
-  host.writesBeforeFailure = 0;
+  host.writes_before_failure = 0;
   EXPECT_THROW(OutClose(), RunEnded);
   EXPECT_EQ(host.err, "Cant write file P.par\n");
   OutAbort();
-  EXPECT_EQ(host.files.count("P.par"), 0u);
+  EXPECT_EQ(host.files.count("/work/P.par"), 0u);
 }
 
 TEST_F(WriterTest, ACloseErrorIsAWriteError) {
-  host.failClose = true;
+  host.fail_close = true;
   EXPECT_THROW(OutClose(), RunEnded);
   EXPECT_EQ(host.err, "Cant write file P.par\n");
   OutAbort();
-  EXPECT_EQ(host.files.count("P.par"), 0u);
+  EXPECT_EQ(host.files.count("/work/P.par"), 0u);
 }
 
 TEST_F(WriterTest, OutputWithoutAnOpenFile) {

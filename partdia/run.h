@@ -9,6 +9,7 @@
 
 #include "partdia/layout.h"
 #include "unitlib/fact_store.h"
+#include "unitlib/host.h"
 
 namespace partdia {
 
@@ -27,6 +28,6 @@ std::optional<std::string> UniqueName(const std::string& label,
 
 // The main rule: false when a diagram cannot be laid out ("Abnormal termination.").
 bool Execute(const std::string& tail);
-int Main(int argc, char** argv);
+int Main(ul::Host& platform, int argc, char** argv);
 
 }  // namespace partdia

@@ -30,6 +30,11 @@ std::string MemoryPlatform::Normal(const std::string& path) const {
   return normal.empty() ? "/" : normal;
 }
 
+std::string MemoryPlatform::Resolved(const std::string& path) const {
+  auto link = links.find(Absolute(path));
+  return link != links.end() ? Absolute(link->second) : Absolute(path);
+}
+
 namespace {
 
 const std::string& KeyOf(const std::string& key) { return key; }
@@ -64,7 +69,7 @@ bool MemDirExists(const MemoryPlatform& h, const std::string& dir) {
 }  // namespace
 
 IoError MemoryPlatform::ReadFile(const std::string& path, std::string& data) {
-  auto it = files.find(Absolute(path));
+  auto it = files.find(Resolved(path));
   if (it == files.end()) {
     if (programs.count(Absolute(path))) {
       data.clear();
@@ -104,8 +109,41 @@ IoError MemoryPlatform::RemoveFile(const std::string& path) {
   return files.erase(Absolute(path)) ? IoError::kNone : IoError::kFileNotFound;
 }
 
+int MemoryPlatform::OpenFile(const std::string& path, OpenMode mode, bool& exists) {
+  std::string p = mode == OpenMode::kTruncate ? Resolved(path) : Absolute(path);
+  exists = files.count(p) != 0 || links.count(p) != 0 || MemDirExists(*this, p);
+  if (path.empty() || (exists && mode == OpenMode::kCreateNew)) return -1;
+  exists = false;
+  if (!MemDirExists(*this, DirectoryOf(p)) || unwritable.count(p) || MemDirExists(*this, p))
+    return -1;
+  files[p].clear();
+  open_.push_back(p);
+  return static_cast<int>(open_.size()) - 1;
+}
+
+std::string* MemoryPlatform::OpenPath(int file) {
+  const auto index = static_cast<std::size_t>(file);
+  return file >= 0 && index < open_.size() && !open_[index].empty() ? &open_[index] : nullptr;
+}
+
+IoError MemoryPlatform::WriteOpenFile(int file, std::string_view data) {
+  const std::string* path = OpenPath(file);
+  if (path == nullptr) return IoError::kInvalidHandle;
+  if (writes_before_failure == 0) return IoError::kDiskFull;
+  if (writes_before_failure > 0) --writes_before_failure;
+  files[*path].append(data);
+  return IoError::kNone;
+}
+
+IoError MemoryPlatform::CloseFile(int file) {
+  std::string* path = OpenPath(file);
+  if (path == nullptr) return IoError::kInvalidHandle;
+  path->clear();
+  return fail_close ? IoError::kDiskFull : IoError::kNone;
+}
+
 bool MemoryPlatform::Stat(const std::string& path, FileInfo& info) {
-  std::string p = Absolute(path);
+  std::string p = Resolved(path);
   auto it = files.find(p);
   if (it != files.end()) {
     info = FileInfo{false, it->second.size(), 0, 0644, true};
@@ -166,7 +204,7 @@ IoError MemoryPlatform::RenameFile(const std::string& from, const std::string& t
 
 bool MemoryPlatform::SameFile(const std::string& a, const std::string& b) {
   FileInfo info;
-  return Normal(a) == Normal(b) && Stat(Normal(a), info);
+  return Normal(Resolved(a)) == Normal(Resolved(b)) && Stat(Normal(Resolved(a)), info);
 }
 
 std::optional<std::string> MemoryPlatform::RealPath(const std::string& path) {

@@ -15,7 +15,11 @@ Platform& Current() {
   return g_installed != nullptr ? *g_installed : machine;
 }
 
-void Install(Platform* platform) { g_installed = platform; }
+Platform* Install(Platform* platform) {
+  Platform* before = g_installed;
+  g_installed = platform;
+  return before;
+}
 
 std::vector<std::string> PathEntries(std::string_view path, EmptyEntry empty) {
   std::vector<std::string> dirs;

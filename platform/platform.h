@@ -29,6 +29,13 @@ enum class WriteMode {
   kAppend,  // appended to the file, which is created when missing
 };
 
+// How OpenFile creates the file that it opens for writing in pieces.
+enum class OpenMode {
+  kCreateNew,  // created new (O_CREAT|O_EXCL, no symlink followed); an ending signal removes it
+               // until it is closed
+  kTruncate,  // created, or an existing file emptied
+};
+
 struct FileInfo {
   bool is_directory = false;
   std::uint64_t size = 0;
@@ -68,6 +75,13 @@ class Platform {
                             std::string& out) = 0;
   virtual IoError WriteFile(const std::string& path, std::string_view data, WriteMode mode) = 0;
   virtual IoError RemoveFile(const std::string& path) = 0;
+  // Opens a file to be written in pieces: a handle >= 0, or -1 with exists telling whether the
+  // name was taken already.
+  virtual int OpenFile(const std::string& path, OpenMode mode, bool& exists) = 0;
+  // Writes all of data to an open file.
+  virtual IoError WriteOpenFile(int file, std::string_view data) = 0;
+  // Closes an open file; an error means that data may be lost.
+  virtual IoError CloseFile(int file) = 0;
   virtual bool Stat(const std::string& path, FileInfo& info) = 0;
   // Names of the entries of a directory ("" is the current directory), "." and ".." left out,
   // in byte order. False when the directory cannot be read.
@@ -124,16 +138,20 @@ inline constexpr std::string_view kToolConsoleLineEnd = "\n";
 
 // The platform in use: the one installed, else the running machine's.
 Platform& Current();
-// Installs a platform (nullptr: the running machine's again). The caller keeps ownership.
-void Install(Platform* platform);
+// Installs a platform (nullptr: the running machine's again) and gives the one installed
+// before. The caller keeps ownership.
+Platform* Install(Platform* platform);
 
-// Installs a platform for the lifetime of this object.
+// Installs a platform for the lifetime of this object, then puts back the one before.
 class ScopedPlatform {
  public:
-  explicit ScopedPlatform(Platform& p) { Install(&p); }
-  ~ScopedPlatform() { Install(nullptr); }
+  explicit ScopedPlatform(Platform& p) : before_(Install(&p)) {}
+  ~ScopedPlatform() { Install(before_); }
   ScopedPlatform(const ScopedPlatform&) = delete;
   ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  Platform* before_;
 };
 
 // The directories of a PATH value in order. An empty entry names the current directory (".")

@@ -66,6 +66,63 @@ TEST(Platform, InstalledPlatformIsCurrentUntilItGoes) {
   EXPECT_EQ(&Current(), machine);
 }
 
+TEST(Platform, ScopedPlatformsNestAndPutBackTheOneBefore) {
+  MemoryPlatform outer, inner;
+  ScopedPlatform use_outer(outer);
+  {
+    ScopedPlatform use_inner(inner);
+    EXPECT_EQ(&Current(), &inner);
+  }
+  EXPECT_EQ(&Current(), &outer);
+}
+
+// Files written in pieces: created new (refused over an existing name or a link) or emptied,
+// written, closed; the stand-in's injected failures.
+TEST(Platform, OpenFilesAreWrittenInPieces) {
+  tandol_test::ScratchDir scratch;
+  const std::string dir = scratch.str();
+  PosixPlatform machine;
+  MemoryPlatform memory;
+  memory.cwd = dir;
+  memory.directories.insert(dir);
+  memory.links[dir + "/link"] = "old";
+  tandol_test::write_file(dir + "/old", "old");
+  memory.files[dir + "/old"] = "old";
+  ASSERT_EQ(::symlink((dir + "/old").c_str(), (dir + "/link").c_str()), 0);
+  for (Platform* p : {static_cast<Platform*>(&machine), static_cast<Platform*>(&memory)}) {
+    bool exists = false;
+    EXPECT_EQ(p->OpenFile(dir + "/old", OpenMode::kCreateNew, exists), -1);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(p->OpenFile(dir + "/link", OpenMode::kCreateNew, exists), -1);
+    EXPECT_TRUE(exists);
+    const int created = p->OpenFile(dir + "/new", OpenMode::kCreateNew, exists);
+    ASSERT_GE(created, 0);
+    EXPECT_FALSE(exists);
+    const int emptied = p->OpenFile(dir + "/link", OpenMode::kTruncate, exists);
+    ASSERT_GE(emptied, 0);
+    EXPECT_EQ(p->WriteOpenFile(created, "a"), IoError::kNone);
+    EXPECT_EQ(p->WriteOpenFile(created, "b"), IoError::kNone);
+    EXPECT_EQ(p->WriteOpenFile(emptied, "c"), IoError::kNone);
+    EXPECT_EQ(p->CloseFile(created), IoError::kNone);
+    EXPECT_EQ(p->CloseFile(emptied), IoError::kNone);
+    std::string text;
+    EXPECT_EQ(p->ReadFile(dir + "/new", text), IoError::kNone);
+    EXPECT_EQ(text, "ab");
+    EXPECT_EQ(p->ReadFile(dir + "/old", text), IoError::kNone);
+    EXPECT_EQ(text, "c");
+    EXPECT_EQ(p->OpenFile(dir + "/none/x", OpenMode::kTruncate, exists), -1);
+  }
+  memory.writes_before_failure = 1;
+  memory.fail_close = true;
+  bool exists = false;
+  const int file = memory.OpenFile("more", OpenMode::kCreateNew, exists);
+  EXPECT_EQ(memory.WriteOpenFile(file, "x"), IoError::kNone);
+  EXPECT_NE(memory.WriteOpenFile(file, "y"), IoError::kNone);
+  EXPECT_NE(memory.CloseFile(file), IoError::kNone);
+  EXPECT_EQ(memory.files[dir + "/more"], "x");
+  EXPECT_EQ(memory.CloseFile(file), IoError::kInvalidHandle);
+}
+
 TEST(Posix, ExclusiveCreateNeverFollowsALinkAndReplaceLeavesNoTemporary) {
   tandol_test::ScratchDir scratch;
   const std::string target = scratch.str() + "/target", link = scratch.str() + "/link";

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace platform {
@@ -26,6 +27,26 @@ IoError PosixPlatform::WriteFile(const std::string& path, std::string_view data,
 
 IoError PosixPlatform::RemoveFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? IoError::kNone : posix::ErrorOf(errno, path);
+}
+
+int PosixPlatform::OpenFile(const std::string& path, OpenMode mode, bool& exists) {
+  exists = false;
+  if (mode == OpenMode::kTruncate) return posix::CreateOrTruncate(path);
+  SignalsHeld held;  // created and registered as one step
+  int fd = posix::CreateExclusive(path);
+  exists = fd < 0 && errno == EEXIST;
+  if (fd >= 0) partial_[fd] = std::make_unique<PartialFile>(path);
+  return fd;
+}
+
+IoError PosixPlatform::WriteOpenFile(int file, std::string_view data) {
+  const int error = posix::WriteAll(file, data);
+  return error == 0 ? IoError::kNone : posix::ErrorOf(error, "");
+}
+
+IoError PosixPlatform::CloseFile(int file) {
+  partial_.erase(file);
+  return ::close(file) == 0 || errno == EINTR ? IoError::kNone : posix::ErrorOf(errno, "");
 }
 
 IoError PosixPlatform::MakeDirectory(const std::string& path) {

@@ -1,8 +1,12 @@
 // The platform of the running machine.
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "platform/platform.h"
 #include "platform/posix.h"
+#include "platform/signals.h"
 
 namespace platform {
 
@@ -13,6 +17,9 @@ class PosixPlatform : public Platform {
                     std::string& out) override;
   IoError WriteFile(const std::string& path, std::string_view data, WriteMode mode) override;
   IoError RemoveFile(const std::string& path) override;
+  int OpenFile(const std::string& path, OpenMode mode, bool& exists) override;
+  IoError WriteOpenFile(int file, std::string_view data) override;
+  IoError CloseFile(int file) override;
   bool Stat(const std::string& path, FileInfo& info) override;
   bool ListDirectory(const std::string& dir, std::vector<std::string>& names) override;
   IoError MakeDirectory(const std::string& path) override;
@@ -43,6 +50,7 @@ class PosixPlatform : public Platform {
 
  private:
   posix::Console console_{1 << 16};
+  std::map<int, std::unique_ptr<PartialFile>> partial_;  // new open files, by handle
 };
 
 }  // namespace platform

@@ -130,8 +130,8 @@ bool Execute(const std::string& tail) {
   return true;
 }
 
-int Main(int argc, char** argv) {
-  return ul::RunProgram(argc, argv, Execute, ul::FailurePolicy{true, false, 254});
+int Main(ul::Host& platform, int argc, char** argv) {
+  return ul::RunProgram(platform, argc, argv, Execute, ul::FailurePolicy{true, false, 254});
 }
 
 }  // namespace strudia

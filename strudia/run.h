@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "unitlib/host.h"
+
 namespace strudia {
 
 inline constexpr std::string_view kUsage = "usage: strudia input_file , [output_file] {, flag}";
@@ -19,6 +21,6 @@ bool Execute(const std::string& tail);
 
 // main(): statuses 0, 254 (usage, abnormal termination, internal error, unnamed diagrams) and 3
 // (a file error).
-int Main(int argc, char** argv);
+int Main(ul::Host& platform, int argc, char** argv);
 
 }  // namespace strudia

@@ -19,10 +19,9 @@ struct Ran {
 
 // strudia with the command tail as its one argument, in /work of the host.
 Ran RunStrudia(ul::MemoryHost& host, const std::string& tail) {
-  ul::ScopedHost scoped(host);
   std::string name = "strudia", arg = tail;
   std::vector<char*> argv{name.data(), arg.data()};
-  int status = Main(tail.empty() ? 1 : 2, argv.data());
+  int status = Main(host, tail.empty() ? 1 : 2, argv.data());
   Ran r{status, host.out, host.err};
   host.out.clear();
   host.err.clear();

@@ -17,6 +17,7 @@
 #include "unitlib/bank_trees.h"
 #include "unitlib/decl_names.h"
 #include "unitlib/fact_store.h"
+#include "unitlib/host.h"
 #include "unitlib/term.h"
 
 namespace bank {
@@ -28,7 +29,7 @@ inline constexpr std::string_view kUsage =
     "usage: unitbank [@]parse_file_arg [,library_file {,flag}]";
 
 // The program: runs one Bank on the command tail and gives the exit status.
-int Main(int argc, char** argv);
+int Main(ul::Host& platform, int argc, char** argv);
 
 class Bank {
  public:

@@ -30,9 +30,9 @@ bool HoldsControlCharacter(std::string_view text) {
 
 Bank::Bank() = default;
 
-int Main(int argc, char** argv) {
+int Main(ul::Host& platform, int argc, char** argv) {
   return ul::RunProgram(
-      argc, argv, [](const std::string& tail) { return Bank().Execute(tail); },
+      platform, argc, argv, [](const std::string& tail) { return Bank().Execute(tail); },
       ul::FailurePolicy{true, true, 254});
 }
 

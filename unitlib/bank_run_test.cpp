@@ -38,14 +38,13 @@ class BankRun : public ::testing::Test {
   }
 
   int Run(const std::string& tail) {
-    ul::ScopedHost scoped(host);
     host.out.clear();
     host.err.clear();
     std::string program = "unitbank";
     std::vector<char*> argv{program.data()};
     std::string t = tail;
     if (!t.empty()) argv.push_back(t.data());
-    return Main(static_cast<int>(argv.size()), argv.data());
+    return Main(host, static_cast<int>(argv.size()), argv.data());
   }
   std::string Out() const { return Lines(host.out); }
   bool Has(const std::string& path) const { return host.files.count(path) != 0; }

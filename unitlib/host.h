@@ -15,9 +15,8 @@ using Host = platform::Platform;
 // The host of the running machine.
 using RealHost = platform::PosixPlatform;
 
-// The host in use; the real one unless a test installed another.
+// The host in use: the one that the running program was handed (RunProgram) or that a test's
+// scoped guard installed, else the running machine's.
 inline Host& CurrentHost() { return platform::Current(); }
-// Installs a host (nullptr restores the real one). The caller keeps ownership.
-inline void SetHost(Host* host) { platform::Install(host); }
 
 }  // namespace ul

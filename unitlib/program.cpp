@@ -40,8 +40,10 @@ void Halt(int status) { throw ProgramExit(((status % 256) + 256) % 256); }
 
 const std::string& CommandTail() { return g_tail; }
 
-int RunProgram(int argc, char** argv, const std::function<bool(const std::string& tail)>& main_rule,
+int RunProgram(Host& platform, int argc, char** argv,
+               const std::function<bool(const std::string& tail)>& main_rule,
                const FailurePolicy& on_failure) {
+  platform::ScopedPlatform in_use(platform);
   g_tail.clear();
   for (int i = 1; i < argc; ++i) {
     if (i > 1) g_tail.push_back(' ');

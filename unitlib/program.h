@@ -51,10 +51,12 @@ struct FailurePolicy {
   int status = 1;  // exit status
 };
 
-// Runs a program's main rule with its command tail (every argument after the program name,
-// joined by single blanks) and gives the exit status for main() to return. Catches ProgramExit
-// and memory exhaustion; flushes the console before it returns.
-int RunProgram(int argc, char** argv, const std::function<bool(const std::string& tail)>& main_rule,
+// Runs a program's main rule on the platform given, which is the current one (CurrentHost())
+// while it runs, with its command tail (every argument after the program name, joined by single
+// blanks) and gives the exit status for main() to return. Catches ProgramExit and memory
+// exhaustion; flushes the console before it returns.
+int RunProgram(Host& platform, int argc, char** argv,
+               const std::function<bool(const std::string& tail)>& main_rule,
                const FailurePolicy& on_failure = {});
 
 // The command tail that RunProgram passed to the main rule ("" before that).

@@ -19,7 +19,7 @@ class ProgramTest : public ::testing::Test {
           const FailurePolicy& policy = {}) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
-    return RunProgram(static_cast<int>(argv.size()), argv.data(), rule, policy);
+    return RunProgram(host, static_cast<int>(argv.size()), argv.data(), rule, policy);
   }
 };
 
