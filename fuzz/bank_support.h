@@ -73,9 +73,7 @@ inline void PrepareBankHost(ul::MemoryHost& host) {
 // Runs unitbank with the command tail on the host; gives its exit status.
 inline int RunUnitbank(ul::MemoryHost& host, const std::string& tail) {
   ul::ScopedHost scoped(host);
-  std::string program = "unitbank", argument = tail;
-  std::vector<char*> argv{program.data(), argument.data()};
-  return bank::Main(static_cast<int>(argv.size()), argv.data());
+  return RunMain(bank::Main, tail);
 }
 
 // An exit status that unitbank gives: done, run-time error, file error, or a halt.
