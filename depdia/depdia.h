@@ -17,6 +17,7 @@
 
 #include "strudia/generator_shared.h"
 #include "unitlib/fact_store.h"
+#include "unitlib/host.h"
 #include "unitlib/term.h"
 
 namespace dep {
@@ -225,5 +226,9 @@ class Depdia {
   std::unordered_set<std::string> used_diagram_names_, used_argument_names_;
   int final_status_ = 0;
 };
+
+// The program: runs depdia with its command line on the platform and gives its exit status;
+// a stage that fails with an exception ends the run as "Abnormal termination." (254).
+int Main(ul::Host& platform, int argc, char** argv);
 
 }  // namespace dep

@@ -72,9 +72,7 @@ inline void PrepareBankHost(ul::MemoryHost& host) {
 
 // Runs unitbank with the command tail on the host; gives its exit status.
 inline int RunUnitbank(ul::MemoryHost& host, const std::string& tail) {
-  std::string program = "unitbank", argument = tail;
-  std::vector<char*> argv{program.data(), argument.data()};
-  return bank::Main(host, static_cast<int>(argv.size()), argv.data());
+  return RunMain(bank::Main, host, tail);
 }
 
 // Runs unitbank once on the parse file of kWarmUpSource, so that every cache it fills on first

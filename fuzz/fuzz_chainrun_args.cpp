@@ -92,9 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::map<std::string, std::string> inputs = system.files;
   const int status = chain::run_chain(arguments, system);
   fuzz::Require(status == 0 || status == 1 || status == 255, "a status of chainrun");
-  for (const auto& [name, text] : inputs)
-    fuzz::Require(system.files.count(name) == 1 && system.files.at(name) == text,
-                  "no input file is changed");
+  fuzz::RequireUnchanged(inputs, system.files);
   // Each field of a comma argument list is a whole word of the command line (an option
   // without its dash), a flag letter, or a temporary file: a comma inside a name would split it.
   if (system.children.empty()) return 0;

@@ -28,9 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::map<std::string, std::string> inputs = host.files;
     const int status = fuzz::RunUnitbank(host, tail);
     fuzz::Require(fuzz::IsUnitbankStatus(status), "a status of unitbank");
-    for (const auto& [name, text] : inputs)
-      fuzz::Require(host.files.count(name) == 1 && host.files.at(name) == text,
-                    "no input file is changed");
+    fuzz::RequireUnchanged(inputs, host.files);
   }
   fuzz::ReleaseTermSpace();
   return 0;
