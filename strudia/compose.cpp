@@ -176,21 +176,23 @@ std::vector<Term> Composer::ChildrenToCompose(Term id, std::int32_t depth, Term 
   return ShownChildren(id, &exported, &hidden);
 }
 
-// The children that the kind lists admit (no lists: only tasking records). A child without a
+// Whether the kind lists admit the child (no lists: only tasking records). A child without a
 // node, such as an accept of an entry that has none, is never shown.
+bool Composer::Shown(Term c, const Settings::KindList* exported,
+                     const Settings::KindList* hidden) const {
+  if (!model_.NodeInfo(c).IsValid()) return false;
+  if (model_.IsTaskingRecord(c)) return true;
+  const Settings::KindList* kinds = model_.IsExported(c) ? exported : hidden;
+  Term cls = model_.ClassOf(c);
+  return kinds != nullptr && cls.IsValid() && kinds->Admits(cls);
+}
+
+// The children that the kind lists admit, in order.
 std::vector<Term> Composer::ShownChildren(Term id, const Settings::KindList* exported,
                                           const Settings::KindList* hidden) const {
   std::vector<Term> shown;
-  for (Term c : model_.ChildrenOf(id)) {
-    if (!model_.NodeInfo(c).IsValid()) continue;
-    if (model_.IsTaskingRecord(c)) {
-      shown.push_back(c);
-      continue;
-    }
-    const Settings::KindList* kinds = model_.IsExported(c) ? exported : hidden;
-    Term cls = model_.ClassOf(c);
-    if (kinds != nullptr && cls.IsValid() && kinds->Admits(cls)) shown.push_back(c);
-  }
+  for (Term c : model_.ChildrenOf(id))
+    if (Shown(c, exported, hidden)) shown.push_back(c);
   return shown;
 }
 
@@ -203,7 +205,9 @@ bool Composer::HasOwnDiagram(Term id, std::int32_t depth, Term kind) const {
   NodeTypeAndId(model_, id, type, unit_name);
   Settings::KindList exported = settings_.Exported(type, unit_name, type, unit_name, 1);
   Settings::KindList hidden = settings_.Hidden(type, unit_name, type, unit_name, 1);
-  return !ShownChildren(id, &exported, &hidden).empty();
+  for (Term c : model_.ChildrenOf(id))
+    if (Shown(c, &exported, &hidden)) return true;
+  return false;
 }
 
 Term Composer::NodeRecord(Term id, std::int32_t depth, Term kind, std::vector<Term>& expanded,

@@ -50,6 +50,8 @@ class Composer {
   // reference term.
   ul::Term NodeRecord(ul::Term id, std::int32_t depth, ul::Term kind,
                       std::vector<ul::Term>& expanded, const std::vector<ul::Term>& extra);
+  bool Shown(ul::Term child, const Settings::KindList* exported,
+             const Settings::KindList* hidden) const;
   std::vector<ul::Term> ShownChildren(ul::Term id, const Settings::KindList* exported,
                                       const Settings::KindList* hidden) const;
   std::vector<ul::Term> ChildrenToCompose(ul::Term id, std::int32_t depth, ul::Term kind,

@@ -26,9 +26,9 @@ const ZoomLevel* ZoomTable::Level(int level) const {
 
 namespace {
 
-// One group of items cut from a list, with the aspect it is arranged for.
+// One group of items cut from a list, [from, to) of it, with the aspect it is arranged for.
 struct Cut {
-  std::vector<int> items;
+  std::size_t from, to;
   double aspect;
 };
 
@@ -90,41 +90,43 @@ class Arranger {
     }
   }
 
+  // The widths and heights of the items into ws_ and hs_ (their room reused).
+  void Sizes(const std::vector<int>& items) {
+    ws_.clear();
+    hs_.clear();
+    for (int i : items) {
+      ws_.push_back(C(i).pre_width);
+      hs_.push_back(C(i).pre_height);
+    }
+  }
+
   // The root group as columns of the expected width and target height.
   void Columns(const std::vector<int>& items, double aspect, int element) {
     if (items.empty()) return;
-    std::vector<double> ws, hs;
-    for (int i : items) {
-      ws.push_back(C(i).pre_width);
-      hs.push_back(C(i).pre_height);
-    }
-    double sum_h = geom::SumList(hs);
-    double avg_w = geom::Average(ws, C(items.front()).pre_whole);
-    double max_w = geom::MaxList(ws);
+    Sizes(items);
+    double sum_h = geom::SumList(hs_);
+    double avg_w = geom::Average(ws_, C(items.front()).pre_whole);
+    double max_w = geom::MaxList(ws_);
     double column_w = Round((avg_w + max_w) / 2);
     double target = Round(std::sqrt(sum_h * column_w / aspect));
     double total_w = Round(sum_h / target * column_w);
-    for (Cut& cut : PackColumns(items, aspect, total_w, target, 0))
-      Stack(cut, Arrangement::kColumn, element);
+    PackColumns(items, aspect, total_w, target, 0);
+    for (const Cut& cut : cuts_) Stack(items, cut, Arrangement::kColumn, element);
   }
 
   // The nested group of a node as one track, or two when that comes closer to the aspect.
   void Interior(const std::vector<int>& items, double aspect, bool single, int element) {
-    std::vector<double> ws, hs;
-    for (int i : items) {
-      ws.push_back(C(i).pre_width);
-      hs.push_back(C(i).pre_height);
-    }
-    double max_w = geom::MaxList(ws), sum_h = geom::SumList(hs);
+    Sizes(items);
+    double max_w = geom::MaxList(ws_), sum_h = geom::SumList(hs_);
     double r1 = max_w / sum_h;
     double h2 = Round(sum_h / 2);
     double r2 = (2 * max_w) / h2;
     if (single || items.size() < 2 || CloserAspect(aspect, r1, r2) == 1) {
-      Stack({items, aspect}, Arrangement::kTrack, element);
+      Stack(items, {0, items.size(), aspect}, Arrangement::kTrack, element);
       return;
     }
-    for (Cut& cut : PackColumns(items, aspect, 2 * max_w, h2, 2))
-      Stack(cut, Arrangement::kTrack, element);
+    PackColumns(items, aspect, 2 * max_w, h2, 2);
+    for (const Cut& cut : cuts_) Stack(items, cut, Arrangement::kTrack, element);
   }
 
   // 1 when r1 is closer to a than r2 (a tie chooses r2).
@@ -134,32 +136,29 @@ class Arranger {
     return q1 > q2 ? 1 : 2;
   }
 
-  // Splits the items into groups of target height; left = 1 makes the next group the last one.
-  std::vector<Cut> PackColumns(std::vector<int> items, double aspect, double rem_w, double target,
-                               int left) const {
-    std::vector<Cut> cuts;
+  // Splits the items into groups of target height, into cuts_; left = 1 makes the next group
+  // the last one.
+  void PackColumns(const std::vector<int>& items, double aspect, double rem_w, double target,
+                   int left) {
+    cuts_.clear();
     std::size_t from = 0;
     while (from < items.size()) {
       if (items.size() - from == 1 || left == 1) {
-        cuts.push_back(
-            {std::vector<int>(items.begin() + static_cast<long>(from), items.end()), aspect});
+        cuts_.push_back({from, items.size(), aspect});
         break;
       }
       std::size_t to = TakeColumn(items, from, target);
-      std::vector<int> taken(items.begin() + static_cast<long>(from),
-                             items.begin() + static_cast<long>(to));
       double mw = 0;
-      for (std::size_t k = 0; k < taken.size(); ++k)
-        if (k == 0 || C(taken[k]).pre_width > mw) mw = C(taken[k]).pre_width;
+      for (std::size_t k = from; k < to; ++k)
+        if (k == from || C(items[k]).pre_width > mw) mw = C(items[k]).pre_width;
       double cw = geom::Min(mw, rem_w);
       double f = rem_w > 0 ? cw / rem_w : 1.0;
-      cuts.push_back({std::move(taken), aspect * f});
+      cuts_.push_back({from, to, aspect * f});
       aspect = aspect * (1.0 - f);
       rem_w = rem_w - cw;
       left = left - 1;
       from = to;
     }
-    return cuts;
   }
 
   // The end of the items that one group of target height takes from `from` on (at least one).
@@ -180,13 +179,15 @@ class Arranger {
   }
 
   // A column or track of the cut's items, one above the other, each arranged for its share.
-  void Stack(const Cut& cut, Arrangement type, int parent) {
+  void Stack(const std::vector<int>& items, const Cut& cut, Arrangement type, int parent) {
     int group = NewElement(type);
     out_.elements[parent].items.push_back(group);
+    out_.elements[group].items.reserve(cut.to - cut.from);
     double rem_h = 0;
-    for (int i : cut.items) rem_h += C(i).pre_height;
+    for (std::size_t k = cut.from; k < cut.to; ++k) rem_h += C(items[k]).pre_height;
     double aspect = cut.aspect;
-    for (int i : cut.items) {
+    for (std::size_t k = cut.from; k < cut.to; ++k) {
+      int i = items[k];
       double h = geom::Min(C(i).pre_height, rem_h);
       double f = rem_h > 0 ? h / rem_h : 1.0;
       int e = NewElement(Arrangement::kLeaf);
@@ -200,6 +201,8 @@ class Arranger {
   const Diagram& d_;
   Arranged& out_;
   std::vector<Pending> pending_;
+  std::vector<double> ws_, hs_;  // the sizes of one group's items
+  std::vector<Cut> cuts_;  // the groups one list is cut into
 };
 
 }  // namespace
