@@ -8,16 +8,8 @@
 #   bench/chain_bench.sh [BUILD_DIR] [LINES]     (defaults: build, 250000)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-want=${2:-250000}
-bin=$build/bin
-for p in chainrun td_syntax unitbank strudia; do
-  [ -x "$bin/$p" ] || { echo "no $p in $bin: build first" >&2; exit 2; }
-done
-work=$(mktemp -d /tmp/chain-bench-XXXXXX)
-[ -n "${KEEP:-}" ] && echo "kept: $work" || trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/bench_common.sh"
+bench_setup chain-bench 250000 chainrun td_syntax unitbank strudia -- "$@"
 
 cases=$root/strudia/testdata/cases
 corpus=("$root"/examples/sensor/sensors.ads "$root"/examples/sensor/sensors.adb

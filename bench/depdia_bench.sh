@@ -7,17 +7,9 @@
 #   bench/depdia_bench.sh [BUILD_DIR] [LINES] [PROGRAMS]     (defaults: build, 250000, 40)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-want=${2:-250000}
+source "$(dirname "$0")/bench_common.sh"
+bench_setup depdia-bench 250000 chainrun td_syntax depdia -- "$@"
 programs=${3:-40}
-bin=$build/bin
-for p in chainrun td_syntax depdia; do
-  [ -x "$bin/$p" ] || { echo "no $p in $bin: build first" >&2; exit 2; }
-done
-work=$(mktemp -d /tmp/depdia-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" "$want" "$programs" <<'PY'
 import random, sys

@@ -8,17 +8,8 @@
 #   bench/partdia_bench.sh [BUILD_DIR] [LINES]     (defaults: build, 250000)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-want=${2:-250000}
-bin=$build/bin
-for p in td_syntax unitbank partdia; do
-  [ -x "$bin/$p" ] || { echo "no $p in $bin: build first" >&2; exit 2; }
-done
-work=$(mktemp -d /tmp/partdia-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-[ -n "${KEEP:-}" ] && trap - EXIT
+source "$(dirname "$0")/bench_common.sh"
+bench_setup partdia-bench 250000 td_syntax unitbank partdia -- "$@"
 
 # The specification and the body of library package Lib_N.
 unit_files() {

@@ -7,16 +7,8 @@
 #   bench/unitbank_bench.sh [BUILD_DIR] [LINES]     (defaults: build, 100000)
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-want=${2:-100000}
-bin=$build/bin
-for p in td_syntax unitbank; do
-  [ -x "$bin/$p" ] || { echo "no $p in $bin: build first" >&2; exit 2; }
-done
-work=$(mktemp -d /tmp/unitbank-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/bench_common.sh"
+bench_setup unitbank-bench 100000 td_syntax unitbank -- "$@"
 
 spec() {
 cat <<ADA
