@@ -4,6 +4,7 @@
 
 #include "depdia/depdia.h"
 #include "strudia/geometry.h"
+#include "unitlib/utility.h"
 
 namespace dep {
 
@@ -67,12 +68,7 @@ void SizeNode(Node& n, bool task) {
 
 std::optional<std::string> UniqueName(const std::string& text, std::string_view ext,
                                       const std::unordered_set<std::string>& taken) {
-  auto free = [&](const std::string& name) {
-    std::string upper = name;
-    for (char& c : upper)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return taken.count(upper) == 0;
-  };
+  auto free = [&](const std::string& name) { return taken.count(ul::UpperText(name)) == 0; };
   std::string first = text.substr(0, 8) + std::string(ext);
   if (free(first)) return first;
   for (int n = 1; n <= 999; ++n) {

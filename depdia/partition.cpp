@@ -6,6 +6,7 @@
 
 #include "depdia/depdia.h"
 #include "strudia/generator_shared.h"
+#include "strudia/geometry.h"
 #include "unitlib/host.h"
 #include "unitlib/utility.h"
 
@@ -225,7 +226,7 @@ void Depdia::SetLevels(Diagram& d) {
   }
   if (d.overview) {
     std::size_t rows =
-        list.size() <= 4 ? 1 : static_cast<std::size_t>(std::floor(std::sqrt(list.size()) + 0.5));
+        list.size() <= 4 ? 1 : static_cast<std::size_t>(geom::Round(std::sqrt(list.size())));
     for (std::size_t i = 0; i < list.size(); ++i)
       d.MoveToBack(list[i], static_cast<int>(i % rows) + 1);
     return;
