@@ -22,7 +22,5 @@ Host& TheHost() {
 
 void InstallInterruptHandler() { platform::InstallInterruptHandler(); }
 bool InterruptPending() { return platform::InterruptPending(); }
-void RequestInterrupt() { platform::RequestInterrupt(); }
-void ClearInterrupt() { platform::ClearInterrupt(); }
 
 }  // namespace td

@@ -68,7 +68,5 @@ Host& TheHost();
 // Ctrl-C: the handler only records the request; the run polls it and ends in an orderly way.
 void InstallInterruptHandler();
 bool InterruptPending();
-void RequestInterrupt();
-void ClearInterrupt();
 
 }  // namespace td

@@ -10,18 +10,19 @@
 #include "parser/host.h"
 #include "parser/run.h"
 #include "platform/memory_platform.h"
+#include "platform/signals.h"
 
 namespace td {
 
 class MemoryHost final : public platform::MemoryPlatform {
  public:
   MemoryHost() : in_use_(*this) {}
-  ~MemoryHost() override { ClearInterrupt(); }
+  ~MemoryHost() override { platform::ClearInterrupt(); }
 
   // Ctrl-C counts as pressed when the console shows this text.
   void InterruptOn(std::string text) {
     on_out = [text = std::move(text)](std::string_view shown) {
-      if (shown.find(text) != std::string_view::npos) RequestInterrupt();
+      if (shown.find(text) != std::string_view::npos) platform::RequestInterrupt();
     };
   }
 
