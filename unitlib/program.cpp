@@ -49,15 +49,14 @@ int RunProgram(Host& platform, int argc, char** argv,
     if (i > 1) g_tail.push_back(' ');
     g_tail.append(argv[i]);
   }
-  Host& host = CurrentHost();
   int status = 0;
   std::string message;
   try {
     if (!main_rule(g_tail)) {
       if (on_failure.abnormal_message) {
-        host.Out("Abnormal termination.");
-        host.Out(kLineEnd);
-        if (on_failure.empty_line_after) host.Out(kLineEnd);
+        platform.Out("Abnormal termination.");
+        platform.Out(kLineEnd);
+        if (on_failure.empty_line_after) platform.Out(kLineEnd);
       }
       status = on_failure.status;
     }
@@ -73,7 +72,7 @@ int RunProgram(Host& platform, int argc, char** argv,
   }
   if (!message.empty()) WriteErrorMessage(message);
   DropFileStreams();  // what an early end left open
-  host.Flush();
+  platform.Flush();
   return status;
 }
 
