@@ -70,8 +70,7 @@ bool HostSystem::read_file(const std::string& path, std::string& contents) {
 
 ChildResult HostSystem::run_program(const std::string& path,
                                     const std::vector<std::string>& arguments) {
-  posix::ChildResult ended = posix::RunProgram(path, arguments);
-  return ChildResult{ended.started, ended.interrupted, ended.error, ended.status};
+  return posix::RunProgram(path, arguments);
 }
 
 }  // namespace chain

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace chain {
 
 // What lies at a path, without following a final symbolic link.
@@ -21,12 +23,7 @@ struct FileIdentity {
 };
 
 // The end of a child program.
-struct ChildResult {
-  bool started = false;  // false: no child ran (error, or a Ctrl-C came first)
-  bool interrupted = false;  // a Ctrl-C was pending, so the child was not started
-  int error = 0;  // errno of a start that failed
-  int status = 0;  // the child's exit code, or 128 + the signal that ended it
-};
+using ChildResult = platform::ChildResult;
 
 class System {
  public:
