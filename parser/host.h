@@ -9,16 +9,38 @@
 
 namespace td {
 
-class Host {
+// While the writer thread writes clauses beside the parser (writer.h), output of the parser's
+// thread first waits for the clauses put before it, so that the console shows everything in
+// the order of the input, and only one thread uses the platform at a time.
+namespace output_order {
+inline bool writer_running = false;  // set and cleared by the parser's thread only
+inline thread_local bool on_writer = false;
+}  // namespace output_order
+void SettleClauseWriter();
+inline void KeepOutputOrder() {
+  if (output_order::writer_running && !output_order::on_writer) SettleClauseWriter();
+}
+
+// Aligned apart from the parser's data: the writer thread keeps the time of its progress lines.
+class alignas(64) Host {
  public:
   // Standard output, buffered until FlushOut (or until the error output is written).
-  void WriteOut(std::string_view text) { P().Out(text); }
-  void FlushOut() { P().Flush(); }
+  void WriteOut(std::string_view text) {
+    KeepOutputOrder();
+    P().Out(text);
+  }
+  void FlushOut() {
+    KeepOutputOrder();
+    P().Flush();
+  }
   // Flushes a progress line; lines that come faster than the eye can follow are flushed
   // together with a later one.
   void FlushProgress();
   // Error output; standard output is flushed first so that the two streams keep their order.
-  void WriteErr(std::string_view text) { P().Err(text); }
+  void WriteErr(std::string_view text) {
+    KeepOutputOrder();
+    P().Err(text);
+  }
 
   // Reads a whole file; false when it cannot be opened or read.
   bool ReadFile(const std::string& path, std::string& data) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "parser/file_names.h"
@@ -104,6 +105,9 @@ void ProcessFile(const std::string& name, const std::string& dir) {
   StartInput(r.source);
   ResetTermStore();
   host.WriteOut(Format("Parsing %s > %s:\n", r.inputName.c_str(), r.parseFileName.c_str()));
+  // At level 3, writing the parse file takes about as long as parsing: with a second
+  // processor the two go on together. Below it there is too little to write to gain by that.
+  if (DetailLevel() > 2 && std::thread::hardware_concurrency() > 1) StartClauseWriter();
   ParseCompilation();
   StartInput(std::string_view());
   r.source = std::string();
@@ -299,15 +303,20 @@ int RunTdSyntax(platform::Platform& platform, int argc, const char* const* argv)
   r = RunState{};
   SetLevel(0);
   int status = kStatusOk;
+  bool out_of_memory = false;
   try {
     Run(argc, argv);
   } catch (const RunEnded& end) { status = end.status; } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+  }
+  // Whatever ended the run: no partial parse file stays (the writer thread is stopped first),
+  // the report file ends closed.
+  OutAbort();
+  if (out_of_memory) {
     ClearProgressLine();
     TheHost().WriteErr("Out of memory\n");
     status = kStatusFailed;
   }
-  // Whatever ended the run: no partial parse file stays, the report file ends closed.
-  OutAbort();
   CloseReportFile(false);
   r.source = std::string();
   TheHost().FlushOut();

@@ -5,7 +5,7 @@
 
 namespace td {
 
-// Trivial, so that it can stand in the parser's value union. Tags stay below 2^16; the tag
+// Trivial, so that it can stand in the parser's value union. Table tags stay below 2^16; the tag
 // field has the full 32 bits so that a term has no padding bytes: a term is copied whole as one
 // 8-byte value, also where it shares the parser's value union with a source position.
 struct Term {
@@ -24,6 +24,10 @@ enum : std::uint16_t {
   kTagInteger = 6,  // an integer; value is the number
   kFirstTableTag = 7,
 };
+// The key number of a clause that the writer thread has still to write: value is the clause's
+// place in the file's clauses, from 0; the writer writes the key number it gave that clause.
+// Above every table tag.
+inline constexpr std::uint32_t kTagClauseKey = 1u << 16;
 
 inline constexpr Term kNull{kTagNull, -1};
 inline constexpr Term kEmpty{kTagEmpty, -1};

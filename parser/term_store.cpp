@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -26,6 +27,10 @@ struct Knob {
   std::vector<std::uint64_t> free;  // one bit per slot or cell: set while it is free
   int capacity = 0;  // slots, cells or bytes
   int rank = 0;  // position among the tables of its type
+  // Of a constant buffer: whether the pool has used it since it last started again, and else
+  // how many clauses the writer must have written before its texts may be overwritten.
+  bool in_pool = false;
+  std::uint64_t read_until = 0;
 };
 
 // Table numbers are the tags of their terms, so they stay below 2^16.
@@ -268,9 +273,76 @@ Term LastCell(Term list) {
 
 void ResetConstantIndex() { g.constIndex.Clear(); }
 
+// The constant buffer that the pool takes next: the first, in table order, that it has not
+// used since it started again and whose texts the writer has written; else a new one.
+int TakeConstantBuffer() {
+  const std::uint64_t written = store::clauses_written.load(std::memory_order_acquire);
+  int buffer = -1;
+  for (int t : g.byType[kConstantBuffer]) {
+    const Knob& k = g.knobs[static_cast<std::size_t>(t)];
+    if (!k.in_pool && k.read_until <= written) {
+      buffer = t;
+      break;
+    }
+  }
+  if (buffer < 0) buffer = NewKnob(kConstantBuffer);
+  g.knobs[static_cast<std::size_t>(buffer)].in_pool = true;
+  return buffer;
+}
+
+// Releases handed back by the writer thread, waiting for the next allocation that searches.
+struct Mailbox {
+  std::mutex mutex;
+  std::vector<ReleasedWord> words;  // under the mutex
+  std::atomic<bool> waiting{false};
+  std::vector<ReleasedWord> taken;  // of the allocating thread: emptied mailbox
+};
+Mailbox mailbox;
+
+void FreeReleased(const std::vector<ReleasedWord>& words) {
+  for (const ReleasedWord& r : words) {
+    g.knobs[r.table].free[r.word] |= r.bits;
+    store::ClearFullMark(static_cast<int>(r.table));
+  }
+}
+
+void TakeHandedBack() {
+  if (!mailbox.waiting.load(std::memory_order_acquire)) return;
+  {
+    std::lock_guard<std::mutex> lock(mailbox.mutex);
+    mailbox.taken.swap(mailbox.words);
+    mailbox.waiting.store(false, std::memory_order_relaxed);
+  }
+  FreeReleased(mailbox.taken);
+  mailbox.taken.clear();
+}
+
+void EmptyMailbox() {
+  std::lock_guard<std::mutex> lock(mailbox.mutex);
+  mailbox.words.clear();
+  mailbox.waiting.store(false, std::memory_order_relaxed);
+}
+
 }  // namespace
 
+void ReturnReleased(Releases& released) {
+  FreeReleased(released.words());
+  released.words().clear();
+}
+
+void HandBackReleased(Releases& released) {
+  std::vector<ReleasedWord>& words = released.words();
+  if (words.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(mailbox.mutex);
+    mailbox.words.insert(mailbox.words.end(), words.begin(), words.end());
+    mailbox.waiting.store(true, std::memory_order_release);
+  }
+  words.clear();
+}
+
 Term store::AllocateElsewhere(bool structure) {
+  TakeHandedBack();
   Cursor& cursor = structure ? structure_cursor : cell_cursor;
   int capacity = structure ? kStructureSlots : kListCells;
   Allocate(structure ? kStructureTable : kListTable, cursor.table, cursor.last, capacity);
@@ -291,13 +363,16 @@ void store::ClearFullMark(int table) {
 }
 
 void InitTermStore() {
+  EmptyMailbox();
   g = Store{};
   g.knobs.resize(kFirstTableTag);
+  store::tables.reserve(kMaxKnobs);
   store::tables.assign(kFirstTableTag, store::Table{});
-  store::table_at = store::tables.data();
-  store::table_count = static_cast<std::uint32_t>(store::tables.size());
+  store::index.at = store::tables.data();
+  store::index.count.store(static_cast<std::uint32_t>(store::tables.size()),
+                           std::memory_order_relaxed);
   store::structure_cursor.table = NewKnob(kStructureTable);
-  g.curConst = NewKnob(kConstantBuffer);
+  g.curConst = TakeConstantBuffer();
   store::cell_cursor.table = NewKnob(kListTable);
   store::structure_cursor.last = kStructureSlots - 1;
   store::cell_cursor.last = kListCells - 1;
@@ -305,6 +380,9 @@ void InitTermStore() {
 }
 
 void ResetTermStore() {
+  EmptyMailbox();
+  // No writer thread runs between files: every text is written.
+  for (int t : g.byType[kConstantBuffer]) g.knobs[static_cast<std::size_t>(t)].read_until = 0;
   ResetConstantPool();
   for (KnobType type : {kStructureTable, kListTable}) {
     for (int t : g.byType[type]) {
@@ -347,8 +425,10 @@ int NewKnob(KnobType type) {
     store::tables.push_back(store::Table{k.slots.get(), k.cells.get(),
                                          k.free.empty() ? nullptr : k.free.data(), false,
                                          k.text.get(), k.text ? k.capacity : 0});
-    store::table_at = store::tables.data();
-    store::table_count = static_cast<std::uint32_t>(store::tables.size());
+    // Never moved: the vector has room for every table (InitTermStore).
+    if (store::index.at != store::tables.data()) store::index.at = store::tables.data();
+    store::index.count.store(static_cast<std::uint32_t>(store::tables.size()),
+                             std::memory_order_relaxed);
     g.knobs.push_back(std::move(k));
     g.byType[type].push_back(number);
     g.notFull[type].insert(number);
@@ -388,8 +468,7 @@ Term MakeConstant(std::string_view text) {
   std::size_t need = text.size() + 1;
   Knob* k = &g.knobs[static_cast<std::size_t>(g.curConst)];
   if (need > static_cast<std::size_t>(k->capacity - g.constUsed)) {
-    int next = NextKnobOfType(g.curConst);
-    g.curConst = next > g.curConst ? next : NewKnob(kConstantBuffer);
+    g.curConst = TakeConstantBuffer();
     g.constUsed = 0;
     ResetConstantIndex();
     k = &g.knobs[static_cast<std::size_t>(g.curConst)];
@@ -415,8 +494,15 @@ Term MakeConstant(std::string_view text) {
   return t;
 }
 
-void ResetConstantPool() {
-  g.curConst = g.byType[kConstantBuffer].front();
+void ResetConstantPool(std::uint64_t read_until) {
+  for (int t : g.byType[kConstantBuffer]) {
+    Knob& k = g.knobs[static_cast<std::size_t>(t)];
+    if (k.in_pool) {
+      k.in_pool = false;
+      k.read_until = read_until;
+    }
+  }
+  g.curConst = TakeConstantBuffer();
   g.constUsed = 0;
   ResetConstantIndex();
 }

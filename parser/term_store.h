@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -48,7 +49,9 @@ int NextKnobOfType(int table);
 
 Term MakeInteger(std::int32_t v);
 Term MakeConstant(std::string_view text);  // interns the text in the constant pool
-void ResetConstantPool();
+// Starts the constant pool again, reusing its buffers; with a writer thread, a buffer is reused
+// only once it has written read_until clauses of the file, the last that may hold its texts.
+void ResetConstantPool(std::uint64_t read_until = 0);
 
 // A new structure of 0 to 5 arguments.
 inline Term Structure(Functor f, std::initializer_list<Term> args = {});
@@ -98,6 +101,41 @@ inline bool TakeCell(Term t, Term& head, Term& tail);
 // The count of tables, which starts at 6: the number of the last table allocated.
 int KnobCount();
 
+// Slots and cells that the writer has written, and so released, gathered a word of the free
+// map at a time. Only the thread that allocates changes the free maps: the writer gives its
+// releases back in one batch per clause, at once when it runs on that thread
+// (ReturnReleased), else through a mailbox (HandBackReleased) that the allocation emptied
+// before it searches the tables for room. Both take the batch's words and leave it empty.
+struct ReleasedWord {
+  std::uint32_t table;
+  std::uint32_t word;
+  std::uint64_t bits;
+};
+class Releases {
+ public:
+  // Marks the entry of a structure or list term to be freed; its slot or cell is not read again.
+  void Add(Term t) {
+    const auto word = static_cast<std::uint32_t>(t.value) >> 6;
+    const std::uint64_t bit = std::uint64_t{1} << (t.value & 63);
+    // The writer frees slots and cells in turn, each mostly in the order they were taken: the
+    // last two words take most entries.
+    const std::size_t n = words_.size();
+    if (n > 0 && words_[n - 1].table == t.tag && words_[n - 1].word == word) {
+      words_[n - 1].bits |= bit;
+    } else if (n > 1 && words_[n - 2].table == t.tag && words_[n - 2].word == word) {
+      words_[n - 2].bits |= bit;
+    } else {
+      words_.push_back(ReleasedWord{t.tag, word, bit});
+    }
+  }
+  std::vector<ReleasedWord>& words() { return words_; }
+
+ private:
+  std::vector<ReleasedWord> words_;
+};
+void ReturnReleased(Releases& released);
+void HandBackReleased(Releases& released);
+
 // The entries of the structure and list tables, reached by table number. Kept here, so that
 // the writer's reading and releasing of every entry compiles inline.
 namespace store {
@@ -123,24 +161,34 @@ struct Table {
 };
 
 // By table number; entries 0-6 and constant buffers name no slots or cells. The vector owns
-// them; table_at and table_count, read on every access, follow it as it grows.
+// them, with room for every table from the start, so that an entry never moves while the writer
+// thread reads it; the index, read on every access, follows it as it grows. The count is atomic
+// since the writer thread reads it while the parser adds tables.
 inline std::vector<Table> tables;
-inline Table* table_at = nullptr;
-inline std::uint32_t table_count = 0;
+// On a cache line of their own: both threads read them all the time, and a line shared with
+// data that one thread writes would move between the processors at every write.
+struct alignas(64) TableIndex {
+  Table* at = nullptr;
+  std::atomic<std::uint32_t> count{0};
+};
+inline TableIndex index;
+// The count of clauses of the file that the writer thread has written (ResetConstantPool).
+alignas(64) inline std::atomic<std::uint64_t> clauses_written{0};
+inline std::uint32_t TableCount() { return index.count.load(std::memory_order_relaxed); }
 
 // Clears a table's full mark (after an entry of it has been released).
 void ClearFullMark(int table);
 
 inline Slot* SlotOf(Term t) {
-  if (t.tag >= table_count) return nullptr;
-  Slot* slots = table_at[t.tag].slots;
+  if (t.tag >= TableCount()) return nullptr;
+  Slot* slots = index.at[t.tag].slots;
   if (slots == nullptr || static_cast<std::uint32_t>(t.value) >= kStructureSlots) return nullptr;
   return slots + t.value;
 }
 
 inline Cell* CellOf(Term t) {
-  if (t.tag >= table_count) return nullptr;
-  Cell* cells = table_at[t.tag].cells;
+  if (t.tag >= TableCount()) return nullptr;
+  Cell* cells = index.at[t.tag].cells;
   if (cells == nullptr || static_cast<std::uint32_t>(t.value) >= kListCells) return nullptr;
   return cells + t.value;
 }
@@ -155,8 +203,13 @@ struct Cursor {
   int table = 0;
   int last = 0;
 };
-inline Cursor structure_cursor;
-inline Cursor cell_cursor;
+struct alignas(64) Cursors {  // of the parser's thread only
+  Cursor structure;
+  Cursor cell;
+};
+inline Cursors cursors;
+inline Cursor& structure_cursor = cursors.structure;
+inline Cursor& cell_cursor = cursors.cell;
 
 // The entry for a new structure (or cell) when the free map's word after the last one
 // allocated holds none: out of line, so that the usual case stays small.
@@ -167,7 +220,7 @@ Term AllocateElsewhere(bool structure);
 // A free entry: most often found among the 64 entries of the free map's word that holds the one
 // right after the last one allocated, the first place the search looks at.
 [[gnu::always_inline]] inline Term NewEntry(Cursor& cursor, int capacity, bool structure) {
-  Table& table = table_at[static_cast<std::size_t>(cursor.table)];
+  Table& table = index.at[static_cast<std::size_t>(cursor.table)];
   int next = cursor.last + 1;
   std::uint64_t word =
       next < capacity ? table.free[static_cast<std::uint32_t>(next) >> 6] >> (next & 63) : 0;
@@ -183,7 +236,7 @@ Term AllocateElsewhere(bool structure);
 [[gnu::always_inline]] inline Term Structure(Functor f, std::initializer_list<Term> args) {
   if (args.size() > static_cast<std::size_t>(kMaxArguments)) store::TooManyArguments();
   Term t = store::NewEntry(store::structure_cursor, kStructureSlots, true);
-  store::Table& table = store::table_at[t.tag];
+  store::Table& table = store::index.at[t.tag];
   store::Slot& s = table.slots[t.value];
   s.functor = static_cast<std::uint8_t>(f);
   // Each place set on its own: a copy loop would become a call of memmove.
@@ -200,7 +253,7 @@ Term AllocateElsewhere(bool structure);
 
 inline Term Cons(Term head, Term tail) {
   Term t = store::NewEntry(store::cell_cursor, kListCells, false);
-  store::Table& table = store::table_at[t.tag];
+  store::Table& table = store::index.at[t.tag];
   store::Cell& c = table.cells[t.value];
   c.head = head;
   c.tail = tail;
@@ -218,7 +271,7 @@ inline const Term* StructureArguments(Term t, int& functor) {
 }
 
 inline void ReleaseStructure(Term t) {
-  store::Table& table = store::table_at[t.tag];
+  store::Table& table = store::index.at[t.tag];
   table.slots[t.value].functor = 0;
   store::MarkFree(table, t.value);
   if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
@@ -230,19 +283,19 @@ inline bool TakeCell(Term t, Term& head, Term& tail) {
   head = c->head;
   tail = c->tail;
   c->head = kNull;
-  store::Table& table = store::table_at[t.tag];
+  store::Table& table = store::index.at[t.tag];
   store::MarkFree(table, t.value);
   if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
   return true;
 }
 
 inline bool IsConstant(Term t) {
-  return t.tag < store::table_count && store::table_at[t.tag].text != nullptr;
+  return t.tag < store::TableCount() && store::index.at[t.tag].text != nullptr;
 }
 
 inline std::string_view ConstantText(Term t) {
-  if (t.tag >= store::table_count) store::BadConstant();
-  const store::Table& table = store::table_at[t.tag];
+  if (t.tag >= store::TableCount()) store::BadConstant();
+  const store::Table& table = store::index.at[t.tag];
   if (table.text == nullptr || t.value < 0 || t.value >= table.text_size) store::BadConstant();
   const char* p = table.text + t.value;
   return std::string_view(p, ::strnlen(p, static_cast<std::size_t>(table.text_size - t.value)));

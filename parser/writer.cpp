@@ -1,10 +1,19 @@
 #include "parser/writer.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "parser/file_names.h"
@@ -31,16 +40,24 @@ struct OpenTerm {
   int next;  // the next argument, or the count of list elements
 };
 
-struct WriterState {
+// A continuation clause still to write: its key number and the rest of the cut list.
+struct Continuation {
+  std::int32_t key;
+  Term rest;
+};
+
+struct alignas(64) WriterState {  // apart from the parser's data: see store::TableIndex
   int file = -1;
   std::string path;  // of the parse file being written; kept until it is closed whole
   std::size_t used = 0;
   int column = 0;
-  std::vector<Term> aux;
+  std::vector<Continuation> aux;
   std::int32_t key = 0;
   std::string module;
   std::string progress;  // the text of the last progress line
   std::vector<OpenTerm> stack;  // of the term being written
+  Releases released;  // slots and cells written since the last clause ended
+  std::vector<std::int32_t> clause_keys;  // of the writer thread: key number by clause place
 };
 
 WriterState w;
@@ -98,15 +115,13 @@ void BeginClause() {
 }
 
 // The constant text reached from a progress-line path, or empty.
-std::string_view TextOf(Term t) {
-  return KindOf(t) == TermKind::kConstant ? ConstantText(t) : std::string_view();
-}
+std::string_view TextOf(Term t) { return IsConstant(t) ? ConstantText(t) : std::string_view(); }
 
 bool Is(Term t, Functor f) { return GetFunctor(t) == static_cast<int>(f); }
 
 Term Arg(Term t, int n) { return ArgumentOf(t, n); }
 
-Term FirstElement(Term list) { return KindOf(list) == TermKind::kList ? ListHead(list) : kNull; }
+Term FirstElement(Term list) { return ListHead(list); }
 
 std::string_view ProgressName(Term t, Functor f) {
   switch (f) {
@@ -227,9 +242,9 @@ inline std::uint64_t BytesEqual(std::uint64_t x, unsigned char b) {
 constexpr std::size_t kWordCopyLimit = 128;
 Pen QuotedConstant(Pen pen, Term t) {
   static_assert(std::endian::native == std::endian::little);
-  if (t.tag < store::table_count && static_cast<std::size_t>(buffer + kFlushSize - pen.at) >=
+  if (t.tag < store::TableCount() && static_cast<std::size_t>(buffer + kFlushSize - pen.at) >=
                                         kWordCopyLimit + 2 * sizeof(std::uint64_t)) {
-    const store::Table& table = store::table_at[t.tag];
+    const store::Table& table = store::index.at[t.tag];
     if (table.text != nullptr && t.value >= 0 && t.value < table.text_size) {
       const char* from = table.text + t.value;
       const auto readable = static_cast<std::size_t>(table.text_size - t.value);
@@ -296,6 +311,30 @@ Pen WriteRef(Pen pen, std::int32_t n) {
   return Close(Close(Integer(Next(pen), n)));
 }
 
+// A written structure's slot, freed with the clause (FinishReleases).
+void Released(Term t) {
+  store::index.at[t.tag].slots[t.value].functor = 0;
+  w.released.Add(t);
+}
+
+// Head and tail of a list cell, whose cell is then freed with the clause; false for any other
+// term.
+bool TakeWrittenCell(Term t, Term& head, Term& tail) {
+  store::Cell* c = store::CellOf(t);
+  if (c == nullptr) return false;
+  head = c->head;
+  tail = c->tail;
+  c->head = kNull;
+  w.released.Add(t);
+  return true;
+}
+
+// The key number that the writer thread gave the clause at place n of the file.
+std::int32_t ClauseKey(std::int32_t n) {
+  if (n < 0 || static_cast<std::size_t>(n) >= w.clause_keys.size()) Fatal("PutTerm: Illegal term");
+  return w.clause_keys[static_cast<std::size_t>(n)];
+}
+
 // Writes the term and releases its slots and cells, depth first with an explicit stack, so
 // that a term of any depth is written. A list of up to 149 elements is written whole; from
 // the 150th element on, the rest becomes a continuation clause of its own, written after the
@@ -326,11 +365,12 @@ Pen Write(Pen pen, Term t) {
       case kTagEmptyQuoted: pen = Piece(pen, "''", 2); break;
       case kTagModuleName: pen = Quoted(pen, w.module); break;
       case kTagInteger: pen = Integer(pen, t.value); break;
+      case kTagClauseKey: pen = Integer(pen, ClauseKey(t.value)); break;
       default: {
         int functor;
         if (const Term* args = StructureArguments(t, functor)) {
           if (IsNull(args[0])) {
-            ReleaseStructure(t);
+            Released(t);
             pen = Name(pen, functor);
             break;
           }
@@ -340,7 +380,7 @@ Pen Write(Pen pen, Term t) {
           continue;
         }
         Term head, tail;
-        if (TakeCell(t, head, tail)) {
+        if (TakeWrittenCell(t, head, tail)) {
           pen = Piece(pen, "[", 1);
           push(OpenTerm{tail, nullptr, 1});
           t = head;
@@ -362,7 +402,7 @@ Pen Write(Pen pen, Term t) {
           break;
         }
         pen = Close(pen);
-        ReleaseStructure(open.term);
+        Released(open.term);
         --top;
         continue;
       }
@@ -374,14 +414,14 @@ Pen Write(Pen pen, Term t) {
       }
       pen = Piece(pen, ",", 1);
       if (++open.next == kListCut) {
-        if (KindOf(rest) != TermKind::kList) Fatal("Illegal list term");
+        if (store::CellOf(rest) == nullptr) Fatal("Illegal list term");
         std::int32_t n = NextKeyNumber();
         pen = Piece(WriteRef(pen, n), "]", 1);
         --top;
-        AddAux(Structure(Functor::keyed_tree, {KeyTerm(n), rest}));
+        w.aux.push_back(Continuation{n, rest});
         continue;
       }
-      if (!TakeCell(rest, t, open.term)) Fatal("Illegal list term");
+      if (!TakeWrittenCell(rest, t, open.term)) Fatal("Illegal list term");
       break;
     }
   }
@@ -395,7 +435,239 @@ Pen WriteKeyedTree(Pen pen, std::int32_t n, Term t) {
   return Close(Write(Next(pen), t));
 }
 
+// The continuation clauses of the lists cut while the clause was written, each after the
+// one before; a continuation's own cuts add more.
+void FlushAux() {
+  for (std::size_t i = 0; i < w.aux.size(); ++i) {
+    Continuation c = w.aux[i];
+    BeginClause();
+    PutDown(WriteKeyedTree(PenAtCursor(), c.key, c.rest));
+    EndClause();
+  }
+  w.aux.clear();
+}
+
+// One clause with its progress line and continuations; its key number. The slots and cells
+// written stay taken until FinishReleases.
+std::int32_t WriteClause(Term t) {
+  CheckInterrupt();
+  ShowProgress(t);
+  std::int32_t n = NextKeyNumber();
+  BeginClause();
+  PutDown(WriteKeyedTree(PenAtCursor(), n, t));
+  EndClause();
+  FlushAux();
+  return n;
+}
+
+// Waits until ready() holds: spinning for a few tens of microseconds first, since the other
+// thread mostly answers within a few, then asleep until Ring. The state that ready() reads is
+// changed before the other thread rings, both sequentially consistent, so a change never
+// passes a sleeper unseen.
+class Doorbell {
+ public:
+  template <typename Ready>
+  void Await(Ready ready) {
+    if (ready()) return;
+    const auto give_up = std::chrono::steady_clock::now() + kSpinTime;
+    do {
+      for (int i = 0; i < 64; ++i) {
+        if (ready()) return;
+        Relax();
+      }
+    } while (std::chrono::steady_clock::now() < give_up);
+    std::unique_lock<std::mutex> lock(mutex_);
+    asleep_.store(true);
+    while (!ready()) wake_.wait(lock);
+    asleep_.store(false);
+  }
+  void Ring() {
+    if (!asleep_.load()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    wake_.notify_all();
+  }
+
+ private:
+  static constexpr auto kSpinTime = std::chrono::microseconds(50);
+  static void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<bool> asleep_{false};
+};
+
+// The writer thread: takes the clauses the parser puts, in order, and writes them while the
+// parser goes on. A clause's ref then holds its place (kTagClauseKey), and the writer writes
+// the key number it gave that clause. Only the writer touches the parse file and the writer's
+// state while it runs; the parser's own output first waits for it (KeepOutputOrder), so that
+// progress lines and messages keep their order, and a failure of the writer ends the run as it
+// would have ended had the parser written the clause itself.
+class alignas(64) ClauseWriter {
+ public:
+  bool running() const { return running_; }
+
+  void Start() {
+    if (running_) return;
+    put_count_ = 0;
+    written_seen_ = 0;
+    put_.store(0);
+    flush_to_.store(0);
+    store::clauses_written.store(0);
+    stop_.store(false);
+    failed_.store(false);
+    status_ = kStatusOk;
+    out_of_memory_ = false;
+    w.clause_keys.clear();
+    for (Releases& r : returns_) r.words().clear();
+    output_order::writer_running = true;
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {  // no thread to be had: the parser writes
+      output_order::writer_running = false;
+      return;
+    }
+    running_ = true;
+  }
+
+  // Hands the clause to the writer; its place among the file's clauses.
+  std::int32_t Put(Term t) {
+    const std::uint64_t n = put_count_;
+    if (n >= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      Fatal("Too many keyed trees in one run");
+    if (n - written_seen_ >= kRing) {
+      room_.Await([&] {
+        written_seen_ = store::clauses_written.load();
+        return n - written_seen_ < kRing || failed_.load();
+      });
+    }
+    if (failed_.load()) Rethrow();
+    ring_[n % kRing] = t;
+    put_count_ = n + 1;
+    if (put_count_ % kGroup == 0) {
+      put_.store(put_count_);
+      work_.Ring();
+    }
+    return static_cast<std::int32_t>(n);
+  }
+
+  // Returns once every clause put is written; the writer's failure ends the run here.
+  void Settle() {
+    if (!running_) return;
+    const std::uint64_t n = put_count_;
+    put_.store(n);
+    flush_to_.store(n);
+    work_.Ring();
+    room_.Await([&] { return store::clauses_written.load() == n || failed_.load(); });
+    written_seen_ = n;
+    if (failed_.load()) Rethrow();
+  }
+
+  // Ends the thread: after the clauses put are written, or at once, leaving the rest.
+  void Stop(bool finish) {
+    if (!running_) return;
+    if (finish) Settle();
+    stop_.store(true);
+    work_.Ring();
+    thread_.join();
+    running_ = false;
+    output_order::writer_running = false;
+  }
+
+ private:
+  // The writer keeps kLag clauses behind the parser, and gives the slots and cells it has
+  // written back only kReturnDelay clauses later: each thread then mostly meets the other's
+  // data in the shared cache rather than in the other processor's own, which costs far more
+  // on every access. Counts and releases go across in groups of kGroup clauses, since every
+  // change of a shared count moves its cache line too.
+  static constexpr std::uint64_t kLag = 128;
+  static constexpr std::uint64_t kGroup = 16;
+  static constexpr std::uint64_t kReturnGroups = 64;  // kReturnDelay = kGroup * kReturnGroups
+  static constexpr std::uint64_t kRing = 2 * kLag;
+  static_assert(kLag % kGroup == 0 && kRing > kLag + kGroup);
+
+  // Keeps the releases of clause n, just written, with those of its group, and hands back the
+  // group that kReturnGroups groups before took the same place.
+  void DelayReturn(std::uint64_t n) {
+    if (returns_.size() < kReturnGroups) returns_.resize(kReturnGroups);
+    Releases& group = returns_[(n / kGroup) % kReturnGroups];
+    if (n % kGroup == 0) HandBackReleased(group);
+    std::vector<ReleasedWord>& from = w.released.words();
+    std::vector<ReleasedWord>& to = group.words();
+    to.insert(to.end(), from.begin(), from.end());
+    from.clear();
+  }
+
+  [[noreturn]] void Rethrow() {
+    if (out_of_memory_) throw std::bad_alloc();
+    EndRun(status_);
+  }
+
+  // The count of clauses written, for the parser: waiting for room, for the last clause, or
+  // for the constant pool's buffers.
+  void Publish(std::uint64_t written) {
+    store::clauses_written.store(written);
+    room_.Ring();
+  }
+
+  void Run() {
+    output_order::on_writer = true;
+    std::uint64_t put_seen = 0;
+    for (std::uint64_t n = 0;; ++n) {
+      auto ready = [&] {
+        if (stop_.load()) return true;
+        if (put_seen - n >= kLag) return true;
+        put_seen = put_.load();
+        return put_seen - n >= kLag || (put_seen > n && flush_to_.load() > n);
+      };
+      if (!ready()) {
+        Publish(n);
+        work_.Await(ready);
+      }
+      if (stop_.load()) return;
+      try {
+        std::int32_t key = WriteClause(ring_[n % kRing]);
+        w.clause_keys.push_back(key);
+        DelayReturn(n);
+      } catch (const RunEnded& end) {
+        status_ = end.status;
+        break;
+      } catch (const std::bad_alloc&) {
+        out_of_memory_ = true;
+        break;
+      }
+      if ((n + 1) % kGroup == 0) Publish(n + 1);
+    }
+    failed_.store(true);
+    room_.Ring();
+    work_.Await([&] { return stop_.load(); });
+  }
+
+  std::array<Term, kRing> ring_{};
+  std::uint64_t put_count_ = 0;  // of the parser's thread: clauses put
+  std::uint64_t written_seen_ = 0;  // of the parser's thread: the written count last read
+  alignas(64) std::atomic<std::uint64_t> put_{0};  // clauses put, as the writer may see them
+  alignas(64) std::atomic<std::uint64_t> flush_to_{0};  // clauses to write within the lag
+  alignas(64) std::atomic<bool> stop_{false};
+  std::atomic<bool> failed_{false};
+  int status_ = kStatusOk;  // of a failed writer, set before failed_
+  bool out_of_memory_ = false;
+  Doorbell work_;  // the writer waits for clauses
+  Doorbell room_;  // the parser waits for room, or for the last clause written
+  std::thread thread_;
+  bool running_ = false;  // of the parser's thread
+  std::vector<Releases> returns_;  // of the writer thread: releases by group of clauses
+};
+
+ClauseWriter clauses;
+
 }  // namespace
+
+void SettleClauseWriter() { clauses.Settle(); }
+
+void StartClauseWriter() { clauses.Start(); }
 
 void InitWriter() {
   OutAbort();
@@ -450,6 +722,7 @@ void OutFlush() {
 }
 
 void OutClose() {
+  clauses.Stop(true);
   if (w.file < 0) return;
   OutFlush();
   int file = w.file;
@@ -459,6 +732,7 @@ void OutClose() {
 }
 
 void OutAbort() {
+  clauses.Stop(false);
   if (w.file >= 0) TheHost().Close(w.file);
   w.file = -1;
   w.used = 0;
@@ -467,33 +741,19 @@ void OutAbort() {
 }
 
 Term PutClause(Term t) {
-  CheckInterrupt();
-  ShowProgress(t);
   bool unit = Is(t, Functor::compilation_unit);
-  std::int32_t n = NextKeyNumber();
-  BeginClause();
-  PutDown(WriteKeyedTree(PenAtCursor(), n, t));
-  EndClause();
-  FlushAux();
+  if (clauses.running()) {
+    std::int32_t place = clauses.Put(t);
+    // The constant pool starts again after a compilation unit; its buffers are reused once the
+    // unit's clauses are written.
+    if (unit) ResetConstantPool(static_cast<std::uint64_t>(place) + 1);
+    return Structure(Functor::ref, {Structure(Functor::key, {kModuleNameTerm,
+                                                             Term{kTagClauseKey, place}})});
+  }
+  std::int32_t n = WriteClause(t);
+  ReturnReleased(w.released);
   if (unit) ResetConstantPool();
   return Structure(Functor::ref, {KeyTerm(n)});
-}
-
-void PutTerm(Term t) {
-  RequireFile();
-  PutDown(Write(PenAtCursor(), t));
-}
-
-void AddAux(Term t) { w.aux.push_back(t); }
-
-void FlushAux() {
-  for (std::size_t i = 0; i < w.aux.size(); ++i) {  // grows while its lists are cut again
-    Term t = w.aux[i];
-    BeginClause();
-    PutTerm(t);
-    EndClause();
-  }
-  w.aux.clear();
 }
 
 std::int32_t NextKeyNumber() {
@@ -502,7 +762,7 @@ std::int32_t NextKeyNumber() {
 }
 
 void ShowProgress(Term t) {
-  if (KindOf(t) != TermKind::kStructure) return;
+  if (store::SlotOf(t) == nullptr) return;
   auto f = static_cast<Functor>(GetFunctor(t));
   if (f == Functor::sequence_of_stmts || f == Functor::stmt) return;
   std::string& text = w.progress;  // kept, so that its room is allocated once

@@ -30,16 +30,19 @@ void OutClose();
 // Abnormal end: closes and deletes the parse file being written, if any.
 void OutAbort();
 
-// Writes one keyed-tree clause of the term and returns a ref of its key for the parent.
+// Writes one keyed-tree clause of the term and returns a ref of its key for the parent. While
+// the writer thread runs, the clause is handed to it and the ref holds the clause's place.
 Term PutClause(Term t);
-// Writes one term, releasing its slots and cells.
-void PutTerm(Term t);
-// A pending clause, written after the clause being written.
-void AddAux(Term t);
-void FlushAux();
 // Increments and returns the key counter.
 std::int32_t NextKeyNumber();
 // The progress line of a clause.
 void ShowProgress(Term t);
+
+// Writes the clauses of the open parse file on a thread of their own, beside the parser, until
+// OutClose or OutAbort; without a thread to be had the parser writes them.
+void StartClauseWriter();
+// Waits until the writer thread has written every clause put so far; a failure of the writer
+// ends the run here, as it would have ended had the parser written the clauses itself.
+void SettleClauseWriter();
 
 }  // namespace td
