@@ -224,6 +224,74 @@ TEST_F(WriterTest, ACompilationUnitClauseRestartsTheConstantPool) {
   EXPECT_EQ(t.value, 0);
 }
 
+// Clauses as a parse puts them, in units: declarations with names of their own and lists
+// long enough to be cut, then a compilation unit that holds the refs of its clauses, after
+// which the constant pool starts again.
+void PutUnits(int units) {
+  for (int u = 0; u < units; ++u) {
+    Term refs = kNil;
+    for (int c = 0; c < 40; ++c) {
+      std::string name = "Name_" + std::to_string(u) + "_" + std::to_string(c);
+      Term ids = Structure(Functor::id_list, {Cons(Id(name.c_str()), kNil)});
+      Term ref = PutClause(Structure(Functor::object_d, {ids, IntList(1, (u * 40 + c) % 400)}));
+      refs = AppendList(refs, Cons(ref, kNil));
+    }
+    PutClause(Structure(Functor::compilation_unit, {refs}));
+  }
+}
+
+class WriterThreadTest : public WriterTest {
+ protected:
+  // Output, errors, status and parse file of one run of the clauses, written by the writer
+  // thread or by the parser's own; the run ends as a failure would end it.
+  std::vector<std::string> RunOnce(bool thread, const std::function<void()>& before) {
+    OutAbort();
+    InitTermStore();
+    InitWriter();
+    host.out.clear();
+    host.err.clear();
+    host.files.clear();
+    before();
+    Open("P");
+    if (thread) StartClauseWriter();
+    int status = kStatusOk;
+    std::string text;
+    try {
+      PutUnits(110);
+      text = Close();
+    } catch (const RunEnded& end) { status = end.status; }
+    OutAbort();
+    platform::ClearInterrupt();
+    return {host.out, host.err, std::to_string(status), text,
+            std::to_string(host.files.count("/work/P.par"))};
+  }
+};
+
+TEST_F(WriterThreadTest, TheWriterThreadWritesWhatTheParserWouldHave) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+  };
+  const Case cases[] = {
+      {"whole", [] {}},
+      {"a write fails", [this] { host.writes_before_failure = 3; }},
+      {"Ctrl-C", [this] { host.InterruptOn("Name_57_3"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> direct = RunOnce(false, c.before);
+    std::vector<std::string> beside = RunOnce(true, c.before);
+    EXPECT_EQ(beside, direct);
+    if (std::string(c.name) == "whole") {
+      EXPECT_EQ(direct[2], "0");
+      EXPECT_NE(direct[3].find("keyed_tree(key('P',4400),"), std::string::npos);
+    } else {
+      EXPECT_NE(direct[2], "0");
+      EXPECT_EQ(direct[4], "0");  // no partial parse file stays
+    }
+  }
+}
+
 TEST_F(WriterTest, ParseFilesTakeTheFirstFreeNumberedName) {
   OutAbort();
   host.files["/work/R.par"] = "old";

@@ -4,15 +4,23 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
 
 namespace {
 
-volatile sig_atomic_t g_interrupt = 0;
+// Atomic, not only volatile: the writer thread of td_syntax polls it too. Lock-free, so the
+// handler may set it.
+std::atomic<int> g_interrupt{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnInterrupt(int) { g_interrupt = 1; }
+extern "C" void OnInterrupt(int) {
+  const int saved = errno;
+  g_interrupt.store(1, std::memory_order_relaxed);
+  errno = saved;
+}
 
 // The registered files: a list the handler walks without allocating. Nodes change only while
 // the ending signals are blocked, so the handler never sees one half made.
@@ -69,9 +77,9 @@ SignalsHeld::SignalsHeld() {
 SignalsHeld::~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
 
 void InstallInterruptHandler() { SetAction(SIGINT, OnInterrupt); }
-bool InterruptPending() { return g_interrupt != 0; }
-void RequestInterrupt() { g_interrupt = 1; }
-void ClearInterrupt() { g_interrupt = 0; }
+bool InterruptPending() { return g_interrupt.load(std::memory_order_relaxed) != 0; }
+void RequestInterrupt() { g_interrupt.store(1, std::memory_order_relaxed); }
+void ClearInterrupt() { g_interrupt.store(0, std::memory_order_relaxed); }
 
 void InstallEndingHandlers(bool with_interrupt, EndBy end_by) {
   g_end_by_signal = end_by == EndBy::kSignal;
