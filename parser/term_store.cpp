@@ -618,14 +618,4 @@ Term ListTail(Term list) {
   return c != nullptr ? c->tail : kNil;
 }
 
-bool TakeStructure(Term t, int& functor, Arguments& args) {
-  Slot* s = SlotOf(t);
-  if (s == nullptr) return false;
-  functor = s->functor;
-  args = s->args;
-  FreeSlot(t);
-  ClearFullMark(t.tag);
-  return true;
-}
-
 }  // namespace td

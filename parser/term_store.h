@@ -87,16 +87,11 @@ Term ArgumentOf(Term t, int n);
 // Head and tail of a list cell.
 Term ListHead(Term list);
 Term ListTail(Term list);
-// For the writer, which releases what it writes: the functor id and the arguments of a
-// structure (head and tail of a list cell), after which its slot (cell) is free and its table's
-// full mark clear. False for any other term.
-bool TakeStructure(Term t, int& functor, Arguments& args);
 // For the writer, which reads a structure's arguments while it writes them: the functor id and
-// the argument places of a structure, left in place until ReleaseStructure; null for any other
-// term. The places stay valid until then, since no new structure takes a slot that is in use.
+// the argument places of a structure, left in place until the writer gives the slot back
+// (Releases); null for any other term. The places stay valid until then, since no new
+// structure takes a slot that is in use.
 inline const Term* StructureArguments(Term t, int& functor);
-inline void ReleaseStructure(Term t);
-inline bool TakeCell(Term t, Term& head, Term& tail);
 
 // The count of tables, which starts at 6: the number of the last table allocated.
 int KnobCount();
@@ -268,25 +263,6 @@ inline const Term* StructureArguments(Term t, int& functor) {
   if (s == nullptr) return nullptr;
   functor = s->functor;
   return s->args.data();
-}
-
-inline void ReleaseStructure(Term t) {
-  store::Table& table = store::index.at[t.tag];
-  table.slots[t.value].functor = 0;
-  store::MarkFree(table, t.value);
-  if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
-}
-
-inline bool TakeCell(Term t, Term& head, Term& tail) {
-  store::Cell* c = store::CellOf(t);
-  if (c == nullptr) return false;
-  head = c->head;
-  tail = c->tail;
-  c->head = kNull;
-  store::Table& table = store::index.at[t.tag];
-  store::MarkFree(table, t.value);
-  if (table.full) store::ClearFullMark(static_cast<int>(t.tag));
-  return true;
 }
 
 inline bool IsConstant(Term t) {

@@ -311,7 +311,7 @@ Pen WriteRef(Pen pen, std::int32_t n) {
   return Close(Close(Integer(Next(pen), n)));
 }
 
-// A written structure's slot, freed with the clause (FinishReleases).
+// A written structure's slot, given back to the term store with the clause's other releases.
 void Released(Term t) {
   store::index.at[t.tag].slots[t.value].functor = 0;
   w.released.Add(t);
@@ -448,7 +448,7 @@ void FlushAux() {
 }
 
 // One clause with its progress line and continuations; its key number. The slots and cells
-// written stay taken until FinishReleases.
+// written stay taken until the releases gathered in w.released are given back.
 std::int32_t WriteClause(Term t) {
   CheckInterrupt();
   ShowProgress(t);
