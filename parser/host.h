@@ -13,12 +13,14 @@ namespace td {
 // thread first waits for the clauses put before it, so that the console shows everything in
 // the order of the input, and only one thread uses the platform at a time.
 namespace output_order {
-inline bool writer_running = false;  // set and cleared by the parser's thread only
+// Set and cleared by the parser's thread only, while the writer thread has started (and is
+// not yet joined); the writer thread, whose on_writer is set first, never reads it.
+inline bool writer_running = false;
 inline thread_local bool on_writer = false;
 }  // namespace output_order
 void SettleClauseWriter();
 inline void KeepOutputOrder() {
-  if (output_order::writer_running && !output_order::on_writer) SettleClauseWriter();
+  if (!output_order::on_writer && output_order::writer_running) SettleClauseWriter();
 }
 
 // Aligned apart from the parser's data: the writer thread keeps the time of its progress lines.

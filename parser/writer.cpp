@@ -105,7 +105,8 @@ void EmitQuoted(std::string_view text) {
   Emit("'");
 }
 
-Term KeyTerm(std::int32_t n) { return Structure(Functor::key, {kModuleNameTerm, MakeInteger(n)}); }
+// key(M, n): n an integer, or the place of a clause the writer thread has still to write.
+Term KeyTerm(Term n) { return Structure(Functor::key, {kModuleNameTerm, n}); }
 
 void EndClause() { Out(".\r\n"); }
 
@@ -121,13 +122,11 @@ bool Is(Term t, Functor f) { return GetFunctor(t) == static_cast<int>(f); }
 
 Term Arg(Term t, int n) { return ArgumentOf(t, n); }
 
-Term FirstElement(Term list) { return ListHead(list); }
-
 std::string_view ProgressName(Term t, Functor f) {
   switch (f) {
     case Functor::object_d:
     case Functor::number_d:
-    case Functor::exception_d: return TextOf(Arg(FirstElement(Arg(Arg(t, 1), 1)), 1));
+    case Functor::exception_d: return TextOf(Arg(ListHead(Arg(Arg(t, 1), 1)), 1));
     case Functor::type_d:
     case Functor::package_d: return TextOf(Arg(Arg(Arg(t, 1), 1), 1));
     case Functor::subtype_d:
@@ -507,10 +506,10 @@ class Doorbell {
 // would have ended had the parser written the clause itself.
 class alignas(64) ClauseWriter {
  public:
-  bool running() const { return running_; }
+  bool running() const { return output_order::writer_running; }
 
   void Start() {
-    if (running_) return;
+    if (running()) return;
     put_count_ = 0;
     written_seen_ = 0;
     put_.store(0);
@@ -521,15 +520,14 @@ class alignas(64) ClauseWriter {
     status_ = kStatusOk;
     out_of_memory_ = false;
     w.clause_keys.clear();
+    returns_.resize(kReturnGroups);
     for (Releases& r : returns_) r.words().clear();
-    output_order::writer_running = true;
     try {
       thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {  // no thread to be had: the parser writes
-      output_order::writer_running = false;
       return;
     }
-    running_ = true;
+    output_order::writer_running = true;
   }
 
   // Hands the clause to the writer; its place among the file's clauses.
@@ -555,7 +553,7 @@ class alignas(64) ClauseWriter {
 
   // Returns once every clause put is written; the writer's failure ends the run here.
   void Settle() {
-    if (!running_) return;
+    if (!running()) return;
     const std::uint64_t n = put_count_;
     put_.store(n);
     flush_to_.store(n);
@@ -567,12 +565,11 @@ class alignas(64) ClauseWriter {
 
   // Ends the thread: after the clauses put are written, or at once, leaving the rest.
   void Stop(bool finish) {
-    if (!running_) return;
+    if (!running()) return;
     if (finish) Settle();
     stop_.store(true);
     work_.Ring();
     thread_.join();
-    running_ = false;
     output_order::writer_running = false;
   }
 
@@ -591,7 +588,6 @@ class alignas(64) ClauseWriter {
   // Keeps the releases of clause n, just written, with those of its group, and hands back the
   // group that kReturnGroups groups before took the same place.
   void DelayReturn(std::uint64_t n) {
-    if (returns_.size() < kReturnGroups) returns_.resize(kReturnGroups);
     Releases& group = returns_[(n / kGroup) % kReturnGroups];
     if (n % kGroup == 0) HandBackReleased(group);
     std::vector<ReleasedWord>& from = w.released.words();
@@ -657,7 +653,6 @@ class alignas(64) ClauseWriter {
   Doorbell work_;  // the writer waits for clauses
   Doorbell room_;  // the parser waits for room, or for the last clause written
   std::thread thread_;
-  bool running_ = false;  // of the parser's thread
   std::vector<Releases> returns_;  // of the writer thread: releases by group of clauses
 };
 
@@ -747,13 +742,12 @@ Term PutClause(Term t) {
     // The constant pool starts again after a compilation unit; its buffers are reused once the
     // unit's clauses are written.
     if (unit) ResetConstantPool(static_cast<std::uint64_t>(place) + 1);
-    return Structure(Functor::ref, {Structure(Functor::key, {kModuleNameTerm,
-                                                             Term{kTagClauseKey, place}})});
+    return Structure(Functor::ref, {KeyTerm(Term{kTagClauseKey, place})});
   }
   std::int32_t n = WriteClause(t);
   ReturnReleased(w.released);
   if (unit) ResetConstantPool();
-  return Structure(Functor::ref, {KeyTerm(n)});
+  return Structure(Functor::ref, {KeyTerm(MakeInteger(n))});
 }
 
 std::int32_t NextKeyNumber() {
